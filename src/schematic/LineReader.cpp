@@ -1,0 +1,93 @@
+#include "LineReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "IoError.h"
+
+namespace zelvane {
+
+namespace {
+constexpr std::size_t kChunk = 256 * 1024;
+}
+
+LineReader::LineReader(const std::string& fileName) : fileName_(fileName), buf_(kChunk) {
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw IoError::fromErrno("Cannot open", fileName, errno);
+    read_ = [fd = fd_](char* buf, std::size_t size) { return ::read(fd, buf, size); };
+}
+
+LineReader::LineReader(ReadFn read, std::string fileName)
+    : read_(std::move(read)), fileName_(std::move(fileName)), buf_(kChunk) {}
+
+LineReader::~LineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    for (;;) {
+        ssize_t n = read_(buf_.data() + end_, buf_.size() - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        if (errno != EINTR) throw IoError::fromErrno("Cannot read", fileName_, errno);
+    }
+}
+
+bool LineReader::atEnd() {
+    if (pos_ < end_) return false;
+    return !fill();
+}
+
+std::string_view LineReader::readLine() {
+    std::size_t scan = pos_;
+    for (;;) {
+        const char* base = buf_.data();
+        std::size_t i = scan;
+        while (i < end_ && base[i] != '\n' && base[i] != '\r') ++i;
+        if (i < end_) {
+            if (base[i] == '\r' && i + 1 == end_ && !eof_) {
+                // A CR at the end of the buffer may pair with an LF still unread.
+                std::size_t offset = i - pos_;
+                fill();
+                scan = pos_ + offset;
+                base = buf_.data();
+                i = scan;
+                if (i + 1 == end_) {  // nothing followed: a lone CR at the end of the file
+                    std::string_view line(base + pos_, i - pos_);
+                    pos_ = i + 1;
+                    return line;
+                }
+            }
+            std::string_view line(base + pos_, i - pos_);
+            std::size_t next = i + 1;
+            if (base[i] == '\r' && next < end_ && base[next] == '\n') ++next;
+            pos_ = next;
+            return line;
+        }
+        std::size_t offset = i - pos_;
+        if (!fill()) {
+            std::string_view line(buf_.data() + pos_, end_ - pos_);
+            pos_ = end_;
+            return line;
+        }
+        scan = pos_ + offset;
+    }
+}
+
+}  // namespace zelvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace zelvane {
+
+// Reads text lines from a file. A line ends at LF, at CR LF or at a lone CR; the line end
+// is not part of the line. Lines may be of any length. Reading at the end of the file
+// yields an empty line without error. Read failures throw IoError.
+class LineReader {
+public:
+    // Reads up to `size` bytes into `buf`; returns the count, 0 at the end, or -1 with
+    // errno set.
+    using ReadFn = std::function<ssize_t(char* buf, std::size_t size)>;
+
+    // Opens `fileName` for reading; throws IoError when it cannot be opened.
+    explicit LineReader(const std::string& fileName);
+    // Reads through `read`; `fileName` only names the file in error texts.
+    LineReader(ReadFn read, std::string fileName);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // True when no byte is left to read.
+    bool atEnd();
+
+    // The next line; the view stays valid until the next call.
+    std::string_view readLine();
+
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    // Reads more bytes behind the unread ones; returns false at the end of the file.
+    bool fill();
+
+    ReadFn read_;
+    std::string fileName_;
+    int fd_ = -1;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;  // first unread byte
+    std::size_t end_ = 0;  // one past the last byte read
+    bool eof_ = false;
+};
+
+}  // namespace zelvane

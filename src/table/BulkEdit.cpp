@@ -1,0 +1,47 @@
+#include "BulkEdit.h"
+
+namespace zelvane {
+
+bool IsStorableFieldText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\n' || c == '\r') return false;
+        if (c == '\\') {
+            if (i + 1 == text.size()) return false;
+            const char next = text[++i];
+            if (next == '\n' || next == '\r') return false;
+        }
+    }
+    return true;
+}
+
+bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
+               UserPort& port) {
+    if (sel.left != sel.right) {
+        port.message(kNotOneColumn, kEditorTitle, kFlagsOk);
+        return false;
+    }
+    const int col = sel.left;
+    if (col < kFirstEditableColumn) {
+        port.message(kReadOnlyColumns, kEditorTitle, kFlagsOk);
+        return false;
+    }
+    if (!IsStorableFieldText(text)) {
+        port.message(kUnsafeText, kEditorTitle, kFlagsOk);
+        return false;
+    }
+    for (int r = sel.top; r <= sel.bottom; ++r) {
+        grid.setCell(col, r, text);
+        PKComponent rec = doc.findComponent(grid.cell(1, r));
+        if (!rec) continue;
+        grid.keepShownText(*rec, col);
+        ColumnText(*rec, col) = text;
+        rec->Modified = true;
+    }
+    const long count = static_cast<long>(sel.bottom) - sel.top + 1;
+    port.log("Wrote \"" + text + "\" in " + std::to_string(count) + " components.");
+    port.setUnsaved(true);
+    return true;
+}
+
+}  // namespace zelvane

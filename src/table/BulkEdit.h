@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Document.h"
+#include "GridRows.h"
+#include "UserPort.h"
+
+namespace zelvane {
+
+inline constexpr const char* kEditorTitle = "Zelvane";
+inline constexpr const char* kNotOneColumn = "Selected cells must be all in the same column.";
+inline constexpr const char* kReadOnlyColumns = "The first THREE columns are read-only";
+inline constexpr const char* kUnsafeText =
+    "The text cannot be stored in a schematic field: a double quote must be written as \\\" "
+    "and a backslash as \\\\ (with no lone backslash at the end), and it may not hold a line "
+    "break.";
+
+// A normalised selection of grid cells (left <= right, top <= bottom).
+struct CellRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// True when `text` can stand between the quotes of a field line: every double quote and
+// backslash escaped, no line break.
+bool IsStorableFieldText(std::string_view text);
+
+// The ENTER step: writes `text` into every selected cell of one editable column and into
+// the matching field of the first record with each row's Ref text, marks those records
+// modified, logs the write and sets the unsaved-changes indicator. Refusals are shown as
+// message boxes and change nothing. Returns true when the text was applied.
+bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
+               UserPort& port);
+
+}  // namespace zelvane

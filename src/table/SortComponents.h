@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Document.h"
+
+namespace zelvane {
+
+// Sort codes: the column number (1 Sheet … 6 Userfld) for ascending order, plus 10 for
+// descending order.
+inline constexpr int kDefaultSortMethod = 2;
+
+// The key of `c` in column 1..6 (Sheet, Ref, Part, Value, Footprint, Userfld).
+const std::string& SortKey(const TKComponent& c, int column);
+
+// True when the key of `later` comes strictly before the key of `earlier` in the order of
+// `column`: unsigned byte order, except Ref, whose shorter texts come first.
+bool Compare(const TKComponent& earlier, const TKComponent& later, int column);
+
+// Puts the included components of `doc` in the order of `sortMethod`, rearranging their
+// contents among the list positions they hold; excluded components stay untouched and
+// equal keys keep their previous order in both directions. O(n log n).
+void SortComponents(Document& doc, int sortMethod);
+
+}  // namespace zelvane

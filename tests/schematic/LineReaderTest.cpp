@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "IoError.h"
+#include "LineReader.h"
+
+using namespace zelvane;
+
+namespace {
+
+// Reads everything through a source that hands out at most `chunk` bytes per read, so
+// line ends are split across reads.
+std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk) {
+    std::size_t at = 0;
+    LineReader in(
+        [&](char* buf, std::size_t size) -> ssize_t {
+            std::size_t n = std::min({size, chunk, bytes.size() - at});
+            std::memcpy(buf, bytes.data() + at, n);
+            at += n;
+            return static_cast<ssize_t>(n);
+        },
+        "mem");
+    std::vector<std::string> out;
+    while (!in.atEnd()) out.emplace_back(in.readLine());
+    EXPECT_EQ(in.readLine(), "");  // reading at the end yields an empty line
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LineReader, EndsLinesAtLfCrLfAndLoneCrWhereverReadsSplitThem) {
+    struct Case {
+        std::string bytes;
+        V lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\rb", {"a", "b"}},
+        {"a\n\n", {"a", ""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\rb\r\n", {"a", "", "b"}},
+        {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : {1u, 2u, 3u, 1000u}) {
+            EXPECT_EQ(Lines(c.bytes, chunk), c.lines) << "chunk " << chunk;
+        }
+    }
+}
+
+TEST(LineReader, TakesLinesLongerThanItsBuffer) {
+    std::string longLine(3 * 1024 * 1024 + 17, 'x');
+    V lines = Lines(longLine + "\r\nend", 100000);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], longLine);
+    EXPECT_EQ(lines[1], "end");
+}
+
+TEST(LineReader, ReportsOpenAndReadFailuresWithTheSystemText) {
+    EXPECT_THROW(LineReader("/nonexistent/zelvane/x.sch"), IoError);
+    LineReader dir("/");
+    try {
+        dir.atEnd();
+        FAIL() << "reading a directory must fail";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "BulkEdit.h"
+#include "FakeUserPort.h"
+#include "RefreshGrid.h"
+
+using namespace zelvane;
+using namespace zelvane::test;
+
+namespace {
+
+struct Fixture {
+    Document doc;
+    GridRows grid;
+    FakeUserPort port;
+    // Rows after a refresh sorted by Ref: 1 C1, 2 R1, 3 U1 (unit a), 4 U1 (unit b).
+    Fixture() {
+        PKSheet s = doc.insertSheet("<root>", "a.sch");
+        for (auto [ref, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"U1", "b"}, {"U1", "a"}, {"R1", "10k"}, {"C1", "100n"}}) {
+            PKComponent c = doc.insertComponent(s);
+            c->Reference = ref;
+            c->Value = value;
+        }
+        RefreshGrid(doc, grid, FilterTexts{}, 2);
+    }
+};
+
+}  // namespace
+
+TEST(BulkEdit, WritesCellsAndTheFirstRecordOfEachRowAndLogs) {
+    Fixture f;
+    EXPECT_TRUE(ApplyEdit(f.doc, f.grid, {4, 1, 4, 4}, "FP", f.port));
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid.cell(4, r), "FP");
+    EXPECT_EQ(f.port.logLines, std::vector<std::string>{"Wrote \"FP\" in 4 components."});
+    EXPECT_TRUE(f.port.red);
+    int modified = 0;
+    f.doc.forEachComponent([&](const TKComponent& c) {
+        if (c.Modified) ++modified;
+    });
+    EXPECT_EQ(modified, 3) << "the second U1 unit is never found by reference";
+    EXPECT_FALSE(f.grid.record(4)->Modified);
+}
+
+TEST(BulkEdit, AnEditOfASharedReferenceShowsOnlyInTheEditedRow) {
+    Fixture f;
+    ApplyEdit(f.doc, f.grid, {3, 4, 3, 4}, "", f.port);
+    EXPECT_EQ(f.grid.cell(3, 3), "a") << "row 3 keeps showing what it showed";
+    EXPECT_EQ(f.grid.cell(3, 4), "");
+    EXPECT_EQ(f.doc.findComponent("U1")->Value, "");
+    EXPECT_EQ(f.port.logLines.back(), "Wrote \"\" in 1 components.");
+    RefreshGrid(f.doc, f.grid, FilterTexts{}, 2);
+    EXPECT_EQ(f.grid.cell(3, 3), "");
+    EXPECT_EQ(f.grid.cell(3, 4), "b");
+}
+
+TEST(BulkEdit, RefusalsChangeNothing) {
+    struct Case {
+        CellRect sel;
+        std::string text;
+        std::string box;
+    } cases[] = {
+        {{3, 1, 4, 2}, "x", kNotOneColumn},
+        {{2, 1, 2, 2}, "x", kReadOnlyColumns},
+        {{0, 1, 0, 1}, "x", kReadOnlyColumns},
+        {{3, 1, 3, 1}, "3\" x", kUnsafeText},
+        {{3, 1, 3, 1}, "ends\\", kUnsafeText},
+        {{3, 1, 3, 1}, "two\nlines", kUnsafeText},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.port.expect(c.box, "Zelvane", 0);
+        EXPECT_FALSE(ApplyEdit(f.doc, f.grid, c.sel, c.text, f.port));
+        EXPECT_TRUE(f.port.logLines.empty());
+        EXPECT_FALSE(f.port.red);
+        EXPECT_EQ(f.grid.cell(3, 1), "100n");
+        f.doc.forEachComponent([&](const TKComponent& rec) { EXPECT_FALSE(rec.Modified); });
+    }
+}
+
+TEST(BulkEdit, AcceptsEscapedTextsAndKeepsBytes) {
+    for (std::string text : {std::string("3\\\" x"), std::string("a\\\\"), std::string("\xB5\xFF"),
+                             std::string("4\xC2\xB5" "7")}) {
+        Fixture f;
+        EXPECT_TRUE(ApplyEdit(f.doc, f.grid, {5, 2, 5, 2}, text, f.port)) << text;
+        EXPECT_EQ(f.doc.findComponent("R1")->UserField, text);
+    }
+}
+
+TEST(BulkEdit, TheEmptyRowOfTheNoMatchStateTakesTheTextOnly) {
+    Fixture f;
+    FilterTexts filters{};
+    filters[1] = "zzz";
+    RefreshGrid(f.doc, f.grid, filters, 2);
+    EXPECT_TRUE(ApplyEdit(f.doc, f.grid, {3, 1, 3, 1}, "v", f.port));
+    EXPECT_EQ(f.grid.cell(3, 1), "v");
+    f.doc.forEachComponent([&](const TKComponent& rec) { EXPECT_FALSE(rec.Modified); });
+    EXPECT_EQ(f.port.logLines.back(), "Wrote \"v\" in 1 components.");
+    EXPECT_TRUE(f.port.red);
+}
