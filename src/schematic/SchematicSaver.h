@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Document.h"
+#include "UserPort.h"
+
+namespace zelvane {
+
+// The save command: when the unsaved-changes indicator is on, rewrites every sheet file
+// that holds a modified component, each after moving the previous file aside as its
+// backup (FileName + ".zlvsav"), then turns the indicator off and logs
+// "Modifications saved.". A file-system failure throws IoError and leaves every file
+// complete, the indicator on and nothing logged as saved.
+void SaveSchematics(Document& doc, UserPort& port);
+
+}  // namespace zelvane
