@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelvane::test {
+
+// One hierarchy of the shared corpus of real schematics: its folder and root file name.
+struct CorpusEntry {
+    std::filesystem::path folder;
+    std::string root;
+};
+
+// The hierarchies listed in the corpus's ROOTS.tsv whose first line the loader accepts
+// (those under other-headers/ are left out); empty when the corpus is absent.
+std::vector<CorpusEntry> CorpusHierarchies();
+
+}  // namespace zelvane::test
