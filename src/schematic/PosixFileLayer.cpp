@@ -1,0 +1,71 @@
+#include "PosixFileLayer.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace zelvane {
+
+int PosixFileLayer::openRead(const std::string& name) {
+    return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+ssize_t PosixFileLayer::read(int fd, char* buf, std::size_t size) {
+    return ::read(fd, buf, size);
+}
+
+int PosixFileLayer::createTemp(std::string& nameTemplate) {
+    return ::mkostemp(nameTemplate.data(), O_CLOEXEC);
+}
+
+ssize_t PosixFileLayer::write(int fd, const char* buf, std::size_t size) {
+    return ::write(fd, buf, size);
+}
+
+int PosixFileLayer::fsync(int fd) {
+    return ::fsync(fd);
+}
+
+int PosixFileLayer::close(int fd) {
+    return ::close(fd);
+}
+
+int PosixFileLayer::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+
+int PosixFileLayer::fstat(int fd, struct stat& st) {
+    return ::fstat(fd, &st);
+}
+
+int PosixFileLayer::stat(const std::string& name, struct stat& st) {
+    return ::stat(name.c_str(), &st);
+}
+
+int PosixFileLayer::lstat(const std::string& name, struct stat& st) {
+    return ::lstat(name.c_str(), &st);
+}
+
+int PosixFileLayer::realPath(const std::string& name, std::string& resolved) {
+    std::unique_ptr<char, decltype(&::free)> full(::realpath(name.c_str(), nullptr), &::free);
+    if (!full) return -1;
+    resolved = full.get();
+    return 0;
+}
+
+int PosixFileLayer::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
+int PosixFileLayer::rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str());
+}
+
+int PosixFileLayer::unlink(const std::string& name) {
+    return ::unlink(name.c_str());
+}
+
+}  // namespace zelvane
