@@ -11,17 +11,22 @@
 namespace zelvane {
 
 namespace {
-constexpr std::size_t kChunk = 256 * 1024;
+// Read size, and the first buffer size; a longer line doubles the buffer as needed.
+constexpr std::size_t kChunk = 64 * 1024;
 }
 
-LineReader::LineReader(const std::string& fileName) : fileName_(fileName), buf_(kChunk) {
+LineReader::LineReader(const std::string& fileName)
+    : fileName_(fileName), buf_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw IoError::fromErrno("Cannot open", fileName, errno);
     read_ = [fd = fd_](char* buf, std::size_t size) { return ::read(fd, buf, size); };
 }
 
 LineReader::LineReader(ReadFn read, std::string fileName)
-    : read_(std::move(read)), fileName_(std::move(fileName)), buf_(kChunk) {}
+    : read_(std::move(read)),
+      fileName_(std::move(fileName)),
+      buf_(std::make_unique_for_overwrite<char[]>(kChunk)),
+      capacity_(kChunk) {}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -30,13 +35,18 @@ LineReader::~LineReader() {
 bool LineReader::fill() {
     if (eof_) return false;
     if (pos_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    if (end_ == capacity_) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+        std::memcpy(bigger.get(), buf_.get(), end_);
+        buf_ = std::move(bigger);
+        capacity_ *= 2;
+    }
     for (;;) {
-        ssize_t n = read_(buf_.data() + end_, buf_.size() - end_);
+        ssize_t n = read_(buf_.get() + end_, capacity_ - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return true;
@@ -57,7 +67,7 @@ bool LineReader::atEnd() {
 std::string_view LineReader::readLine() {
     std::size_t scan = pos_;
     for (;;) {
-        const char* base = buf_.data();
+        const char* base = buf_.get();
         std::size_t i = scan;
         while (i < end_ && base[i] != '\n' && base[i] != '\r') ++i;
         if (i < end_) {
@@ -66,7 +76,7 @@ std::string_view LineReader::readLine() {
                 std::size_t offset = i - pos_;
                 fill();
                 scan = pos_ + offset;
-                base = buf_.data();
+                base = buf_.get();
                 i = scan;
                 if (i + 1 == end_) {  // nothing followed: a lone CR at the end of the file
                     std::string_view line(base + pos_, i - pos_);
@@ -82,7 +92,7 @@ std::string_view LineReader::readLine() {
         }
         std::size_t offset = i - pos_;
         if (!fill()) {
-            std::string_view line(buf_.data() + pos_, end_ - pos_);
+            std::string_view line(buf_.get() + pos_, end_ - pos_);
             pos_ = end_;
             return line;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -41,7 +42,10 @@ private:
     ReadFn read_;
     std::string fileName_;
     int fd_ = -1;
-    std::vector<char> buf_;
+    // Not zero-filled: a deep chain of sub-sheets keeps one reader per level, and only the
+    // bytes actually read should cost memory.
+    std::unique_ptr<char[]> buf_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;  // first unread byte
     std::size_t end_ = 0;  // one past the last byte read
     bool eof_ = false;
