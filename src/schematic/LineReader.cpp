@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,12 +14,14 @@ namespace zelvane {
 namespace {
 // Read size, and the first buffer size; a longer line doubles the buffer as needed.
 constexpr std::size_t kChunk = 64 * 1024;
-}
+}  // namespace
 
 LineReader::LineReader(const std::string& fileName)
     : fileName_(fileName), buf_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK so that a FIFO does not wait for a writer; it is refused below anyway.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw IoError::fromErrno("Cannot open", fileName, errno);
+    refuseSpecialFile();
     read_ = [fd = fd_](char* buf, std::size_t size) { return ::read(fd, buf, size); };
 }
 
@@ -30,6 +33,21 @@ LineReader::LineReader(ReadFn read, std::string fileName)
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+void LineReader::refuseSpecialFile() {
+    struct stat st {};
+    const int err = ::fstat(fd_, &st) == 0 ? 0 : errno;
+    // A folder is left to fail at the first read, with the system's text for it.
+    if (err == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    if (err != 0) throw IoError::fromErrno("Cannot open", fileName_, err);
+    // FIFOs, devices and sockets may block or never end.
+    throw IoError("Cannot read " + fileName_ + ": not a regular file");
 }
 
 bool LineReader::fill() {

@@ -19,7 +19,8 @@ public:
     // errno set.
     using ReadFn = std::function<ssize_t(char* buf, std::size_t size)>;
 
-    // Opens `fileName` for reading; throws IoError when it cannot be opened.
+    // Opens `fileName` for reading; throws IoError when it cannot be opened or is a FIFO,
+    // a device or a socket.
     explicit LineReader(const std::string& fileName);
     // Reads through `read`; `fileName` only names the file in error texts.
     LineReader(ReadFn read, std::string fileName);
@@ -36,6 +37,8 @@ public:
     const std::string& fileName() const { return fileName_; }
 
 private:
+    // Closes the file and throws IoError unless it is a regular file or a folder.
+    void refuseSpecialFile();
     // Reads more bytes behind the unread ones; returns false at the end of the file.
     bool fill();
 
