@@ -64,6 +64,9 @@ void ReplacementFile::swapIn(const std::string& backup) {
         fs_.unlink(link);
         throw;
     }
+    // When the backup already was another name of the current file (an earlier save
+    // stopped before its last step), rename() leaves both names in place.
+    fs_.unlink(link);
     rename(temp_, target_);
     tempExists_ = false;
 }
