@@ -15,7 +15,7 @@ class FileLayer {
   public:
     virtual ~FileLayer() = default;
 
-    // open(name, O_RDONLY)
+    // open(name, O_RDONLY), without waiting for a FIFO's writer
     virtual int openRead(const std::string& name) = 0;
     virtual ssize_t read(int fd, char* buf, std::size_t size) = 0;
     // mkstemp: `nameTemplate` ends in XXXXXX, which is replaced by the name created.

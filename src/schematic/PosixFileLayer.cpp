@@ -9,8 +9,9 @@
 
 namespace zelvane {
 
+// O_NONBLOCK so that a FIFO does not wait for a writer; reads of regular files ignore it.
 int PosixFileLayer::openRead(const std::string& name) {
-    return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 ssize_t PosixFileLayer::read(int fd, char* buf, std::size_t size) {

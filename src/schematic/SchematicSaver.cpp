@@ -144,6 +144,9 @@ void Saver::rewrite(const std::string& fileName, const ReferenceLookup& refs) {
     InputFile input(fs_, path);
     struct stat st {};
     if (fs_.fstat(input.fd(), st) != 0) throw IoError::fromErrno("Cannot open", path, errno);
+    if (S_ISDIR(st.st_mode)) throw IoError::fromErrno("Cannot read", path, EISDIR);
+    // FIFOs and devices may block or never end.
+    if (!S_ISREG(st.st_mode)) throw IoError("Cannot read " + path + ": not a regular file");
 
     ReplacementFile output(fs_, path);
     port_.log("Updating file " + fileName);

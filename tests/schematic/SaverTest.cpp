@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 
 #include "FieldText.h"
@@ -386,25 +387,47 @@ TEST(Saver, ASymbolicLinkKeepsLeadingToTheNewContent) {
     EXPECT_EQ(s.port.logLines.end()[-2], "Updating file work/a.sch");
 }
 
-TEST(Saver, ASheetFileThatVanishedStopsTheSave) {
-    SaveSession s;
-    s.write("a.sch", kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n"));
-    s.write("a.sch.zlvsav", "older backup");
-    s.load("a.sch");
-    s.edit("R1", 1, "1k");
-    fs::remove(s.dir.file("a.sch"));
-    s.port.logLines.clear();
+TEST(Saver, ASheetFileThatVanishedOrIsNoLongerAFileStopsTheSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> replace;
+        std::string errorText;
+    } cases[] = {
+        {"deleted", [](const std::string& f) { fs::remove(f); }, "No such file or directory"},
+        {"now a folder",
+         [](const std::string& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         "Is a directory"},
+        {"now a FIFO",
+         [](const std::string& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+         },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSession s;
+        s.write("a.sch", kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n"));
+        s.write("a.sch.zlvsav", "older backup");
+        s.load("a.sch");
+        s.edit("R1", 1, "1k");
+        c.replace(s.dir.file("a.sch"));
+        s.port.logLines.clear();
 
-    try {
-        s.save();
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos);
+        try {
+            s.save();
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.errorText), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(s.port.red);
+        EXPECT_TRUE(s.port.logLines.empty());
+        EXPECT_EQ(s.read("a.sch.zlvsav"), "older backup");
+        EXPECT_TRUE(s.leftovers().empty());
     }
-    EXPECT_TRUE(s.port.red);
-    EXPECT_TRUE(s.port.logLines.empty());
-    EXPECT_EQ(s.read("a.sch.zlvsav"), "older backup");
-    EXPECT_TRUE(s.leftovers().empty());
 }
 
 // A file replaced since loading is rewritten by its name, with the edits applied to the
