@@ -9,13 +9,16 @@
 namespace zelvane {
 
 BufferedWriter::BufferedWriter(FileLayer& fs, int fd, std::string fileName)
-    : fs_(fs), fd_(fd), fileName_(std::move(fileName)), buf_(kBufferSize) {}
+    : fs_(fs),
+      fd_(fd),
+      fileName_(std::move(fileName)),
+      buf_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 void BufferedWriter::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (used_ == buf_.size()) flush();
-        std::size_t n = std::min(bytes.size(), buf_.size() - used_);
-        std::memcpy(buf_.data() + used_, bytes.data(), n);
+        if (used_ == kBufferSize) flush();
+        std::size_t n = std::min(bytes.size(), kBufferSize - used_);
+        std::memcpy(buf_.get() + used_, bytes.data(), n);
         used_ += n;
         bytes.remove_prefix(n);
     }
@@ -24,7 +27,7 @@ void BufferedWriter::write(std::string_view bytes) {
 void BufferedWriter::flush() {
     std::size_t done = 0;
     while (done < used_) {
-        ssize_t n = fs_.write(fd_, buf_.data() + done, used_ - done);
+        ssize_t n = fs_.write(fd_, buf_.get() + done, used_ - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw IoError::fromErrno("Cannot write", fileName_, errno);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "FileLayer.h"
 
@@ -30,7 +30,7 @@ class BufferedWriter {
     FileLayer& fs_;
     int fd_;
     std::string fileName_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
 };
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <vector>
 
 #include "BufferedWriter.h"
 #include "FileIdentity.h"
@@ -99,6 +98,9 @@ void Saver::markSheets() {
     });
 }
 
+// Files are told apart by what their names lead to now. The loader keeps no identity of
+// the files it read, so a sheet file replaced since loading is rewritten by its name, and
+// its blocks take the texts of the records read under that name.
 void Saver::findFiles() {
     std::unordered_map<std::string, SheetFile> byName;
     doc_.forEachSheet([&](const TKSheet& s) {
