@@ -1,0 +1,59 @@
+#include "QtUserPort.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "Dialogs.h"
+#include "DisplayText.h"
+#include "LabelCaption.h"
+
+namespace zelvane {
+
+namespace {
+
+constexpr int kFileLabelGap = 12;
+const QColor kUnsavedRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+void QtUserPort::log(const std::string& line) {
+    w_.mmLog->appendPlainText(DisplayText(line));
+}
+
+int QtUserPort::message(const std::string& text, const std::string& title, int flags) {
+    return dialogs_.message(text, title, flags);
+}
+
+std::string QtUserPort::titleText() const {
+    return w_.lCurrentTitle->text().toStdString();
+}
+
+void QtUserPort::takeTitle(const std::string& title, const std::string& absolutePath) {
+    SetCaption(w_.lCurrentTitle, DisplayText(title));
+    SetTextColour(w_.lCurrentTitle, kBlack);
+    SetCaption(w_.lCurrentFile, "(" + DisplayText(absolutePath) + ")");
+    const QRect t = w_.lCurrentTitle->geometry();
+    w_.lCurrentFile->move(t.left() + t.width() + kFileLabelGap, w_.lCurrentFile->y());
+}
+
+bool QtUserPort::unsaved() const {
+    return w_.lCurrentTitle->palette().color(QPalette::WindowText) == kUnsavedRed;
+}
+
+void QtUserPort::setUnsaved(bool red) {
+    SetTextColour(w_.lCurrentTitle, red ? kUnsavedRed : kBlack);
+}
+
+bool QtUserPort::footprintsInvisible() const {
+    return w_.ckFPInvisible->isChecked();
+}
+
+}  // namespace zelvane

@@ -1,0 +1,174 @@
+#include "StringGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "GridCellDelegate.h"
+#include "GridRows.h"
+
+namespace zelvane {
+
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr int kColumnWidth = 120;
+constexpr int kHeaderFontPixels = 11;
+
+// True for a key that types a character (not a shortcut or a movement key).
+bool TypesCharacter(const QKeyEvent& e) {
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = e.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+}  // namespace
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new GridCellDelegate(this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+
+    QHeaderView* rowsHeader = verticalHeader();
+    rowsHeader->hide();
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setDefaultSectionSize(kRowHeight);
+
+    QHeaderView* columnsHeader = horizontalHeader();
+    columnsHeader->setSectionResizeMode(QHeaderView::Interactive);
+    columnsHeader->setDefaultSectionSize(kColumnWidth);
+    columnsHeader->setStretchLastSection(false);
+    columnsHeader->setHighlightSections(false);
+    QFont headerFont = columnsHeader->font();
+    headerFont.setPixelSize(kHeaderFontPixels);
+    columnsHeader->setFont(headerFont);
+}
+
+int StringGrid::currentCol() const {
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.column() : 0;
+}
+
+int StringGrid::currentRow() const {
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.row() + 1 : 1;
+}
+
+void StringGrid::setCurrentCol(int col) {
+    if (col == currentCol()) return;
+    moveTo(currentRow() - 1, col);
+}
+
+void StringGrid::setCurrentRow(int row) {
+    if (row == currentRow()) return;
+    moveTo(row - 1, currentCol());
+}
+
+void StringGrid::moveTo(int viewRow, int col) {
+    if (!model()) return;
+    viewRow = std::clamp(viewRow, 0, lastViewRow());
+    col = std::clamp(col, 0, kGridColumns - 1);
+    selectionModel()->setCurrentIndex(model()->index(viewRow, col),
+                                      QItemSelectionModel::ClearAndSelect);
+}
+
+int StringGrid::lastViewRow() const {
+    return model() ? std::max(model()->rowCount() - 1, 0) : 0;
+}
+
+CellRect StringGrid::selectionRect() const {
+    const QItemSelection sel = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (sel.isEmpty()) {
+        const int col = currentCol();
+        const int row = currentRow();
+        return {col, row, col, row};
+    }
+    CellRect r{sel.first().left(), sel.first().top(), sel.first().right(), sel.first().bottom()};
+    for (const QItemSelectionRange& range : sel) {
+        r.left = std::min(r.left, range.left());
+        r.top = std::min(r.top, range.top());
+        r.right = std::max(r.right, range.right());
+        r.bottom = std::max(r.bottom, range.bottom());
+    }
+    ++r.top;
+    ++r.bottom;
+    return r;
+}
+
+void StringGrid::setSelectionRect(const CellRect& rect) {
+    if (!model()) return;
+    const int last = lastViewRow();
+    const int top = std::clamp(rect.top - 1, 0, last);
+    const int bottom = std::clamp(rect.bottom - 1, top, last);
+    const int left = std::clamp(rect.left, 0, kGridColumns - 1);
+    const int right = std::clamp(rect.right, left, kGridColumns - 1);
+    selectionModel()->select(
+        QItemSelection(model()->index(top, left), model()->index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::keepCursorAcross(const std::function<void()>& reset) {
+    const QModelIndex cur = currentIndex();
+    const int curRow = cur.isValid() ? cur.row() : 0;
+    const int curCol = cur.isValid() ? cur.column() : 0;
+    const QItemSelection before = selectionModel()->selection();
+    QList<QRect> ranges;
+    for (const QItemSelectionRange& range : before)
+        ranges.append(
+            QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
+
+    reset();
+
+    quiet_ = true;
+    const int last = lastViewRow();
+    selectionModel()->setCurrentIndex(model()->index(std::min(curRow, last), curCol),
+                                      QItemSelectionModel::NoUpdate);
+    QItemSelection after;
+    for (const QRect& range : ranges) {
+        if (range.top() > last) continue;
+        after.select(model()->index(range.top(), range.left()),
+                     model()->index(std::min(range.bottom(), last), range.right()));
+    }
+    selectionModel()->select(after, QItemSelectionModel::ClearAndSelect);
+    quiet_ = false;
+}
+
+void StringGrid::startAtFirstCell() {
+    quiet_ = true;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    quiet_ = false;
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!quiet_ && current.isValid()) emit selectCell(current.column(), current.row() + 1);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    if (TypesCharacter(*event)) {
+        event->accept();
+        emit keyTyped(event->key(), event->modifiers(), event->text());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    const bool onCurrent = hit.isValid() && hit == currentIndex();
+    QTableView::mousePressEvent(event);
+    if (onCurrent) emit selectCell(hit.column(), hit.row() + 1);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit mouseUp();
+}
+
+}  // namespace zelvane

@@ -1,0 +1,324 @@
+// The main window's handlers. Each one hands its work to the core.
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <exception>
+
+#include "DisplayText.h"
+#include "GridModel.h"
+#include "LabelCaption.h"
+#include "QtDialogs.h"
+#include "QtUserPort.h"
+#include "RefreshGrid.h"
+#include "SchematicLoader.h"
+#include "SchematicSaver.h"
+#include "SortComponents.h"
+#include "StringGrid.h"
+#include "TfmAbout.h"
+
+namespace zelvane {
+
+namespace {
+
+constexpr int kRefreshDelayMs = 700;
+constexpr char kEnter = 13;
+const char* const kHeaderTexts[kGridColumns] = {"Sheet", "Ref",       "Part",
+                                                "Value", "Footprint", "Userfld"};
+const char* const kWriteHere = "<-- Write new text here then press ENTER";
+const char* const kReadOnlyHere = "This grid column is read-only.";
+const char* const kDiscardQuestion = "Do you wish to discard existing changes?";
+const char* const kDiscardTitle = "Unsaved changes";
+const char* const kExitQuestion = "Do you wish to exit the program without saving changes?";
+const char* const kExitTitle = "Exit and lose unsaved changes";
+
+}  // namespace
+
+TfmMain::TfmMain(std::string firstArgument, Dialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      firstArgument_(std::move(firstArgument)),
+      SortMethod(kDefaultSortMethod) {
+    buildWindow();
+    if (!dialogs) {
+        ownDialogs_ = std::make_unique<QtDialogs>(this);
+        dialogs = ownDialogs_.get();
+    }
+    dialogs_ = dialogs;
+    port_ = std::make_unique<QtUserPort>(
+        QtUserPort::Widgets{lCurrentTitle, lCurrentFile, mmLog, ckFPInvisible}, *dialogs_);
+    connectHandlers();
+}
+
+TfmMain::~TfmMain() {
+    // The controls outlive this object's members by a moment; keep them from calling back.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
+}
+
+void TfmMain::connectHandlers() {
+    connect(Open1, &QAction::triggered, this, &TfmMain::Open1Click);
+    connect(Save1, &QAction::triggered, this, &TfmMain::Save1Click);
+    connect(Exit1, &QAction::triggered, this, &TfmMain::Exit1Click);
+    connect(Selecteditcell1, &QAction::triggered, this, &TfmMain::Selecteditcell1Click);
+    connect(Copyfieldfrom1, &QAction::triggered, this, &TfmMain::Copyfieldfrom1Click);
+    connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
+    connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
+
+    for (QLineEdit* field : filterFields) {
+        connect(field, &QLineEdit::textChanged, this, &TfmMain::lfUserChange);
+        field->installEventFilter(this);
+    }
+    for (QLabel* title : filterTitles) title->installEventFilter(this);
+    for (QToolButton* button : speedButtons)
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { SpeedButton12Click(button); });
+    connect(tmRefresh, &QTimer::timeout, this, &TfmMain::tmRefreshTimer);
+
+    edEdit->installEventFilter(this);
+    mmLog->installEventFilter(this);
+    connect(sgGrid, &StringGrid::selectCell, this, &TfmMain::sgGridSelectCell);
+    connect(sgGrid, &StringGrid::keyTyped, this, &TfmMain::sgGridKeyPress);
+    connect(sgGrid, &StringGrid::mouseUp, this, &TfmMain::sgGridMouseUp);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && (watched == edEdit || watched == mmLog)) {
+        lFSheetEnter();
+    } else if (type == QEvent::KeyPress && watched == edEdit) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) edEditKeyPress(kEnter);
+    } else if (type == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < kGridColumns; ++i)
+            if (watched == filterTitles[static_cast<std::size_t>(i)]) clearFilter(i);
+    } else if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
+        for (QLineEdit* field : filterFields) {
+            if (watched != field) continue;
+            if (type == QEvent::FocusIn)
+                lFSheetEnter();
+            else
+                lFSheetKeyDown(static_cast<QKeyEvent*>(event)->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    bool CanClose = false;
+    FormCloseQuery(CanClose);
+    if (CanClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- Start-up, open, save, exit ---
+
+void TfmMain::FormShow() {
+    for (int col = 0; col < kGridColumns; ++col) model_->setHeader(col, kHeaderTexts[col]);
+    if (!firstArgument_.empty()) loadRoot(firstArgument_);
+}
+
+void TfmMain::loadRoot(const std::string& fileName) {
+    SetCaption(lCurrentTitle, "-");
+    // The load may free every record; the table must not show them meanwhile (a message
+    // box shown during the load lets the table paint).
+    rows_.reset();
+    model_->allChanged();
+    std::string failure;
+    try {
+        LoadSheet(doc_, *port_, fileName);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    RefreshGrid();
+    if (!failure.empty()) dialogs_->errorReport(failure);
+}
+
+void TfmMain::Open1Click() {
+    const std::optional<std::string> fileName = dialogs_->chooseOpenFile();
+    if (!fileName) return;
+    if (port_->unsaved() &&
+        dialogs_->message(kDiscardQuestion, kDiscardTitle, kFlagsYesNo) != kAnswerYes)
+        return;
+    loadRoot(*fileName);
+}
+
+void TfmMain::Save1Click() {
+    try {
+        SaveSchematics(doc_, *port_);
+    } catch (const std::exception& e) {
+        dialogs_->errorReport(e.what());
+    }
+}
+
+void TfmMain::FormCloseQuery(bool& CanClose) {
+    CanClose = !port_->unsaved() ||
+               dialogs_->message(kExitQuestion, kExitTitle, kFlagsYesNo) == kAnswerYes;
+}
+
+void TfmMain::Exit1Click() {
+    close();
+}
+
+void TfmMain::About1Click() {
+    if (!fmAbout_) return;
+    fmAbout_->show();
+    fmAbout_->raise();
+    fmAbout_->activateWindow();
+}
+
+// --- Table refresh and filter bar ---
+
+FilterTexts TfmMain::filterTexts() const {
+    FilterTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = filterFields[i]->text().toUtf8().toStdString();
+    return texts;
+}
+
+void TfmMain::RefreshGrid() {
+    std::string caption;
+    sgGrid->keepCursorAcross([&] {
+        caption = zelvane::RefreshGrid(doc_, rows_, filterTexts(), SortMethod);
+        model_->reload();
+    });
+    SetCaption(lCompCount, QString::fromStdString(caption));
+}
+
+void TfmMain::lfUserChange() {
+    if (!tmRefresh->isActive()) {
+        tmRefresh->setInterval(kRefreshDelayMs);
+        tmRefresh->start();
+    }
+    lCopyfrom->hide();
+}
+
+void TfmMain::tmRefreshTimer() {
+    tmRefresh->stop();
+    RefreshGrid();
+}
+
+void TfmMain::lFSheetKeyDown(int key) {
+    if (key == Qt::Key_Up || key == Qt::Key_Down) sgGrid->setFocus();
+}
+
+void TfmMain::clearFilter(int index) {
+    filterFields[static_cast<std::size_t>(index)]->setText("");
+}
+
+void TfmMain::Label1DblClick() {
+    clearFilter(0);
+}
+void TfmMain::Label2DblClick() {
+    clearFilter(1);
+}
+void TfmMain::Label3DblClick() {
+    clearFilter(2);
+}
+void TfmMain::Label4DblClick() {
+    clearFilter(3);
+}
+void TfmMain::Label5DblClick() {
+    clearFilter(4);
+}
+void TfmMain::Label6DblClick() {
+    clearFilter(5);
+}
+
+void TfmMain::SpeedButton12Click(QToolButton* sender) {
+    SortMethod = sender->property("tag").toInt();
+    RefreshGrid();
+    setEditBytes(std::string(rows_.cell(sgGrid->currentCol(), sgGrid->currentRow())));
+}
+
+// --- Bulk editing ---
+
+void TfmMain::setEditBytes(std::string bytes) {
+    editShown_ = DisplayText(bytes);
+    editFromCell_ = std::move(bytes);
+    edEdit->setText(editShown_);
+}
+
+std::string TfmMain::editBytes() const {
+    const QString shown = edEdit->text();
+    if (shown == editShown_) return editFromCell_;
+    return shown.toUtf8().toStdString();
+}
+
+void TfmMain::sgGridSelectCell(int ACol, int ARow) {
+    const bool editable = ACol >= kFirstEditableColumn;
+    edEdit->setVisible(editable);
+    SetCaption(Label8, editable ? kWriteHere : kReadOnlyHere);
+    std::string text(rows_.cell(ACol, ARow));
+    if (copyMode()) CopyText = text;
+    setEditBytes(std::move(text));
+}
+
+void TfmMain::sgGridKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    if (edEdit->isHidden()) return;
+    edEdit->selectAll();
+    edEdit->setFocus();
+    // Typed once the focus has moved, so it replaces the selected text.
+    QCoreApplication::postEvent(edEdit, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+}
+
+void TfmMain::Selecteditcell1Click() {
+    if (!edEdit->isHidden()) edEdit->setFocus();
+}
+
+void TfmMain::edEditKeyPress(char Key) {
+    if (Key != kEnter) return;
+    const CellRect sel = sgGrid->selectionRect();
+    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_)) model_->cellsChanged(sel);
+}
+
+// --- Copy-from mode ---
+
+bool TfmMain::copyMode() const {
+    return !lCopyfrom->isHidden();
+}
+
+void TfmMain::Copyfieldfrom1Click() {
+    CopyCol = sgGrid->currentCol();
+    CopyRow = sgGrid->currentRow();
+    CopySel = sgGrid->selectionRect();
+    lCopyfrom->show();
+}
+
+void TfmMain::sgGridMouseUp() {
+    if (!copyMode()) return;
+    std::string picked = CopyText;
+    sgGrid->setCurrentCol(CopyCol);
+    sgGrid->setCurrentRow(CopyRow);
+    sgGrid->setSelectionRect(CopySel);
+    setEditBytes(std::move(picked));
+    edEditKeyPress(kEnter);
+    lCopyfrom->hide();
+}
+
+void TfmMain::Cancelcopyfrom1Click() {
+    lCopyfrom->hide();
+}
+
+void TfmMain::lFSheetEnter() {
+    lCopyfrom->hide();
+}
+
+}  // namespace zelvane

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "BulkEdit.h"
+#include "Document.h"
+#include "GridRows.h"
+#include "RefreshGrid.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+class QToolButton;
+
+namespace zelvane {
+
+class Dialogs;
+class GridModel;
+class QtUserPort;
+class StringGrid;
+class TfmAbout;
+
+// The main window: filter bar, edit field, component table and log pane over one open
+// schematic hierarchy. Handlers are thin; the work is done by the core.
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `firstArgument` names the root schematic to load at first show (empty: none).
+    // `dialogs` replaces the real message boxes and file dialog (tests); the window does
+    // not own it.
+    explicit TfmMain(std::string firstArgument, Dialogs* dialogs = nullptr,
+                     QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    void setAboutWindow(TfmAbout* about) { fmAbout_ = about; }
+
+    Document& document() { return doc_; }
+    const GridRows& gridRows() const { return rows_; }
+    int sortMethod() const { return SortMethod; }
+    // The bytes that ENTER would write now.
+    std::string editBytes() const;
+
+    // Controls, named as their objectName.
+    QFrame *pnTop = nullptr, *pnGrid = nullptr, *pnBot = nullptr;
+    QLabel *lCurrentTitle = nullptr, *lCurrentFile = nullptr, *Label9 = nullptr, *Label10 = nullptr,
+           *lCompCount = nullptr, *Label7 = nullptr, *Label8 = nullptr, *lCopyfrom = nullptr;
+    std::array<QFrame*, kGridColumns> filterPanels{};
+    std::array<QLabel*, kGridColumns> filterTitles{};           // Label1 .. Label6
+    std::array<QLineEdit*, kGridColumns> filterFields{};        // lFSheet .. lfUser
+    std::array<QToolButton*, 2 * kGridColumns> speedButtons{};  // SpeedButton1 .. 12
+    QLineEdit* edEdit = nullptr;
+    StringGrid* sgGrid = nullptr;
+    QPlainTextEdit* mmLog = nullptr;
+    QCheckBox* ckFPInvisible = nullptr;
+    QTimer* tmRefresh = nullptr;
+    QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
+            *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr;
+
+    // Handlers.
+    void FormShow();
+    void FormCloseQuery(bool& CanClose);
+    void RefreshGrid();
+    void lfUserChange();
+    void tmRefreshTimer();
+    void lFSheetKeyDown(int key);
+    void lFSheetEnter();
+    void Label1DblClick();
+    void Label2DblClick();
+    void Label3DblClick();
+    void Label4DblClick();
+    void Label5DblClick();
+    void Label6DblClick();
+    void SpeedButton12Click(QToolButton* sender);
+    void sgGridSelectCell(int ACol, int ARow);
+    void sgGridKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    void sgGridMouseUp();
+    void Selecteditcell1Click();
+    void edEditKeyPress(char Key);
+    void Copyfieldfrom1Click();
+    void Cancelcopyfrom1Click();
+    void Save1Click();
+    void Open1Click();
+    void Exit1Click();
+    void About1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Layout (TfmMainLayout.cpp).
+    void buildWindow();
+    void buildMenu();
+    QFrame* buildTopPanel();
+    QFrame* buildGridPanel();
+    QFrame* buildBottomPanel();
+    void buildFilterPanel(QWidget* parent, int index, int left, int width);
+    void buildTabOrder();
+    void connectHandlers();
+
+    // Behaviour shared by handlers (TfmMain.cpp).
+    void loadRoot(const std::string& fileName);
+    void setEditBytes(std::string bytes);
+    void clearFilter(int index);
+    bool copyMode() const;
+    FilterTexts filterTexts() const;
+
+    Document doc_;
+    GridRows rows_;
+    GridModel* model_ = nullptr;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs* dialogs_ = nullptr;
+    std::unique_ptr<QtUserPort> port_;
+    TfmAbout* fmAbout_ = nullptr;
+    std::string firstArgument_;
+    bool shown_ = false;
+
+    int SortMethod;
+    int CopyCol = 0;
+    int CopyRow = 0;
+    CellRect CopySel;
+    std::string CopyText;
+
+    // What the cell (or a copy) put into edEdit: its bytes and the text shown for them.
+    std::string editFromCell_;
+    QString editShown_;
+};
+
+}  // namespace zelvane
