@@ -19,6 +19,12 @@ std::string_view NextWord(std::string_view s, std::size_t& pos) {
     return s.substr(start, pos - start);
 }
 
+// True when `text` written between quotes reads back as itself.
+bool FitsBetweenQuotes(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos &&
+           ClosingQuote(std::string(text) + '"') == text.size();
+}
+
 }  // namespace
 
 void SheetCopier::run() {
@@ -44,10 +50,13 @@ void SheetCopier::copyBlock() {
             return;
         }
         if (line.starts_with(kPartPrefix)) {
+            // A further part line in one block starts another component for the loader
+            // too: the lines after it are that component's.
+            if (comp) addMissingFields(*comp);
             writeHeld();
             out_.line(line);
+            if (PartLineReference(line).find('#') != std::string_view::npos) return;
             comp = componentOf(line);
-            if (!comp) return;
         } else if (!comp) {
             out_.line(line);  // also field lines before the part line
         } else if (int kind = FieldLineKind(line)) {
@@ -73,9 +82,14 @@ const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
 
 std::string SheetCopier::rebuild(std::string_view line, int kind, const TKComponent& comp) {
     const std::string& text = FieldOf(comp, kind);
-    std::string out = RebuildFieldLine(line, text);
+    // The line keeps its text when the record's is the same (a rebuild of a line without
+    // closing quote would repeat the old text behind the new quote) or cannot be written
+    // (a text read from such a line may end in a lone backslash).
+    const std::string_view old = FieldText(line.substr(kValuePrefix.size()));
+    const bool keep = old == text || !FitsBetweenQuotes(text);
+    std::string out = keep ? std::string(line) : RebuildFieldLine(line, text);
     if (kind == 2 && !text.empty() && (FieldLineTextEmpty(line) || port_.footprintsInvisible()))
-        HideField(out, kFootprintPrefix.size() + text.size() + 1);
+        HideField(out, kFootprintPrefix.size() + (keep ? old.size() : text.size()) + 1);
     return out;
 }
 
@@ -98,7 +112,7 @@ void SheetCopier::addMissingFields(const TKComponent& comp) {
 
     for (int kind = 1; kind <= 3; ++kind) {
         const std::string& text = FieldOf(comp, kind);
-        if (text.empty()) continue;
+        if (text.empty() || !FitsBetweenQuotes(text)) continue;
         int below = -1;
         std::size_t after = positionLine;
         bool present = false;

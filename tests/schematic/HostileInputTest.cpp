@@ -13,6 +13,7 @@
 #include "FakeUserPort.h"
 #include "IoError.h"
 #include "SchematicLoader.h"
+#include "SchematicSaver.h"
 #include "TestFiles.h"
 
 using namespace zelvane;
@@ -247,5 +248,66 @@ TEST(HostileInput, SpecialFilesEndTheLoadWithAnErrorInsteadOfHanging) {
                 << e.what();
         }
         EXPECT_EQ(Records(l.doc), std::vector<std::string>{"<root>|R1|R|||"}) << c.name;
+    }
+}
+
+// Blocks that the loader reads in its own way must come back from a save with every edit
+// stored and no line broken: several part lines in one block (each starts a component for
+// the loader), and field lines without closing quote (the loader takes the whole rest).
+TEST(HostileInput, SavingOddBlocksStoresEveryEditAndBreaksNoLine) {
+    struct Edit {
+        std::string ref;
+        int column;  // 3 Value, 4 Footprint
+        std::string text;
+    };
+    struct Case {
+        std::string name;
+        std::string block;
+        std::vector<Edit> edits;
+        std::string saved;
+    } cases[] = {
+        {"a second part line after an unedited one",
+         "$Comp\nL R R1\nF 1 \"1k\" H\nL R R2\nF 1 \"2k\" H\n$EndComp\n",
+         {{"R2", 3, "22k"}},
+         "$Comp\nL R R1\nF 1 \"1k\" H\nL R R2\nF 1 \"22k\" H\n$EndComp\n"},
+        {"the first of two part lines lacks the edited field",
+         "$Comp\nL R R1\nP 10 20\nL R R2\nF 1 \"2k\" H\n$EndComp\n",
+         {{"R1", 3, "11k"}, {"R2", 3, "22k"}},
+         "$Comp\nL R R1\nP 10 20\nF 1 \"11k\" H 10 20 50  0001 C CNN\nL R R2\nF 1 \"22k\" H\n"
+         "$EndComp\n"},
+        {"an unfinished line ending in a backslash is not copied into another",
+         "$Comp\nL R R1\nF 1 \"1k\" H\nF 1 \"a\\\nF 2 \"\" H\n$EndComp\n",
+         {{"R1", 4, "SOT"}},
+         "$Comp\nL R R1\nF 1 \"1k\" H\nF 1 \"a\\\nF 2 \"SOT\" H\n$EndComp\n"},
+        {"an unfinished line with an unedited text stays as it is",
+         "$Comp\nL R R1\nF 1 \"10k\nF 2 \"\" H\n$EndComp\n",
+         {{"R1", 4, "SOT"}},
+         "$Comp\nL R R1\nF 1 \"10k\nF 2 \"SOT\" H\n$EndComp\n"},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        l.dir.write("a.sch", kHeader + c.block);
+        l.load("a.sch");
+        for (const Edit& e : c.edits) {
+            PKComponent rec = l.doc.findComponent(e.ref);
+            ASSERT_NE(rec, nullptr) << c.name;
+            (e.column == 3 ? rec->Value : rec->Footpr) = e.text;
+            rec->Modified = true;
+        }
+        l.port.red = true;
+        {
+            ScopedCwd cwd(l.dir.path());
+            SaveSchematics(l.doc, l.port);
+        }
+        EXPECT_EQ(ReadFile(l.dir.file("a.sch")), kHeader + c.saved) << c.name;
+
+        Loaded again;  // the reload sees every edit
+        again.dir.write("a.sch", kHeader + c.saved);
+        again.load("a.sch");
+        for (const Edit& e : c.edits) {
+            PKComponent rec = again.doc.findComponent(e.ref);
+            ASSERT_NE(rec, nullptr) << c.name;
+            EXPECT_EQ(e.column == 3 ? rec->Value : rec->Footpr, e.text) << c.name;
+        }
     }
 }

@@ -1,0 +1,119 @@
+#include "SavedFileCheck.h"
+
+#include <cstring>
+#include <map>
+#include <regex>
+#include <tuple>
+
+#include "FieldText.h"
+#include "LineReader.h"
+
+namespace zelvane::fuzz {
+
+namespace {
+
+// A line of a file, seen the way the loader reads blocks.
+struct Token {
+    bool field = false;  // a value, footprint or user field line that may change
+    int segment = -1;    // for field lines: which part line of which block they follow
+    int kind = 0;        // 1 value, 2 footprint, 3 user field
+    std::string text;    // the whole line, or for a field line what follows its text
+};
+
+// What follows the quoted text: after the closing quote, or the whole rest without one.
+// The visibility digit of " 0000 C CNN" / " 0001 C CNN" is read as 0.
+std::string TailOf(std::string_view line, int kind) {
+    std::string_view rest = line.substr(kValuePrefix.size());
+    std::size_t q = ClosingQuote(rest);
+    std::string tail(q == std::string_view::npos ? rest : rest.substr(q + 1));
+    if (kind == 2) {
+        std::size_t at = tail.find(" 0001 C CNN");
+        std::size_t shown = tail.find(" 0000 C CNN");
+        if (at != std::string::npos && (shown == std::string::npos || at < shown))
+            tail[at + 4] = '0';
+    }
+    return tail;
+}
+
+std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& edited) {
+    std::vector<Token> out;
+    bool inBlock = false;
+    bool editedRef = false;
+    int segment = -1;  // counts component start lines and part lines in blocks
+    for (const std::string& line : SplitLines(bytes)) {
+        Token t;
+        if (!inBlock) {
+            if (line == kCompStart) {
+                inBlock = true;
+                editedRef = false;
+                ++segment;
+            }
+        } else if (line == kCompEnd) {
+            inBlock = false;
+        } else if (line.starts_with(kPartPrefix)) {
+            editedRef = edited.count(std::string(PartLineReference(line))) > 0;
+            ++segment;
+        } else if (int kind = FieldLineKind(line); kind != 0 && editedRef) {
+            t.field = true;
+            t.segment = segment;
+            t.kind = kind;
+            t.text = TailOf(line, kind);
+            out.push_back(std::move(t));
+            continue;
+        }
+        t.text = line;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::size_t at = 0;
+    LineReader in(
+        [&](char* buf, std::size_t size) -> ssize_t {
+            std::size_t n = std::min(size, bytes.size() - at);
+            std::memcpy(buf, bytes.data() + at, n);
+            at += n;
+            return static_cast<ssize_t>(n);
+        },
+        "memory");
+    std::vector<std::string> lines;
+    while (!in.atEnd()) lines.emplace_back(in.readLine());
+    return lines;
+}
+
+bool IsFaithfulRewrite(std::string_view original, std::string_view saved,
+                       const std::set<std::string>& edited) {
+    std::vector<std::string> plainBefore, plainAfter;
+    std::map<std::pair<int, int>, std::vector<std::string>> fieldsBefore, fieldsAfter;
+    for (Token& t : Tokens(original, edited)) {
+        if (t.field)
+            fieldsBefore[{t.segment, t.kind}].push_back(std::move(t.text));
+        else
+            plainBefore.push_back(std::move(t.text));
+    }
+    for (Token& t : Tokens(saved, edited)) {
+        if (t.field)
+            fieldsAfter[{t.segment, t.kind}].push_back(std::move(t.text));
+        else
+            plainAfter.push_back(std::move(t.text));
+    }
+    if (plainBefore != plainAfter) return false;
+
+    static const std::regex kAddedTail(R"( H [^ ]* [^ ]* 50  000[01] C CNN)");
+    for (const auto& [key, tails] : fieldsAfter) {
+        auto before = fieldsBefore.find(key);
+        if (before != fieldsBefore.end()) {
+            if (before->second != tails) return false;
+        } else if (tails.size() != 1 || !std::regex_match(tails.front(), kAddedTail)) {
+            return false;
+        }
+    }
+    for (const auto& [key, tails] : fieldsBefore)
+        if (!fieldsAfter.count(key)) return false;  // a field line went missing
+    return true;
+}
+
+}  // namespace zelvane::fuzz
