@@ -13,7 +13,7 @@ namespace zelvane {
 // file is written with few, large write calls. Failures throw IoError naming `fileName`.
 class BufferedWriter {
   public:
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
     BufferedWriter(FileLayer& fs, int fd, std::string fileName);
 

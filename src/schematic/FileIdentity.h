@@ -12,7 +12,9 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+    // clang-tidy 14 takes the 0 that a defaulted <=> compares against for a null pointer.
+    friend auto operator<=>(const FileIdentity&,
+                            const FileIdentity&) = default;  // NOLINT(modernize-use-nullptr)
 
     // The identity of the file a name leads to (following symbolic links), if it exists.
     static std::optional<FileIdentity> of(const std::string& name);

@@ -13,7 +13,7 @@ namespace zelvane {
 
 namespace {
 // Read size, and the first buffer size; a longer line doubles the buffer as needed.
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 }  // namespace
 
 LineReader::LineReader(const std::string& fileName)

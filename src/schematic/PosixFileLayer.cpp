@@ -1,7 +1,7 @@
 #include "PosixFileLayer.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <cstdio>
