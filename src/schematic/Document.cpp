@@ -14,11 +14,13 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.UserField, b.UserField);
     swap(a.Modified, b.Modified);
     swap(a.Source, b.Source);
+    swap(a.RefGroup, b.RefGroup);
 }
 
 void Document::clear() {
-    refIndex_.clear();
-    indexValid_ = false;
+    refNumbers_.clear();
+    firstHolder_.clear();
+    numbersValid_ = false;
     compHead_ = nullptr;
     sheetHead_ = nullptr;
     compStore_.clear();
@@ -41,21 +43,38 @@ PKComponent Document::insertComponent(PKSheet sheet) {
     c.Source = sheet;
     c.ps = compHead_;
     compHead_ = &c;
-    indexValid_ = false;
+    numbersValid_ = false;
     return &c;
 }
 
-void Document::rebuildIndex() const {
-    refIndex_.clear();
-    refIndex_.reserve(compStore_.size());
-    for (PKComponent c = compHead_; c; c = c->ps) refIndex_.try_emplace(c->Reference, c);
-    indexValid_ = true;
+// References are never edited, so a number stays with its text, and the texts with their
+// numbers move together, until records are added.
+void Document::numberReferences() const {
+    refNumbers_.clear();
+    refNumbers_.reserve(compStore_.size());
+    for (PKComponent c = compHead_; c; c = c->ps) {
+        auto [it, added] =
+            refNumbers_.try_emplace(c->Reference, static_cast<std::uint32_t>(refNumbers_.size()));
+        c->RefGroup = it->second;
+    }
+    numbersValid_ = true;
+    findFirstHolders();
+}
+
+void Document::findFirstHolders() const {
+    firstHolder_.assign(refNumbers_.size(), nullptr);
+    for (PKComponent c = compHead_; c; c = c->ps)
+        if (!firstHolder_[c->RefGroup]) firstHolder_[c->RefGroup] = c;
+}
+
+void Document::orderChanged() {
+    if (numbersValid_) findFirstHolders();
 }
 
 PKComponent Document::findComponent(std::string_view ref) const {
-    if (!indexValid_) rebuildIndex();
-    auto it = refIndex_.find(ref);
-    return it == refIndex_.end() ? nullptr : it->second;
+    if (!numbersValid_) numberReferences();
+    auto it = refNumbers_.find(ref);
+    return it == refNumbers_.end() ? nullptr : firstHolder_[it->second];
 }
 
 PKSheet Document::findSheet(std::string_view name) const {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
 
@@ -39,14 +40,17 @@ public:
     PKComponent insertComponent(PKSheet sheet);
 
     // First record in list order whose Reference equals `ref` byte for byte, or nullptr.
-    // Backed by an index that is rebuilt after the order of contents has changed.
+    // Backed by an index: the first lookup after records were added numbers the distinct
+    // references (O(n) hashing); after that, a change of order costs one walk of the list.
     PKComponent findComponent(std::string_view ref) const;
 
     // First sheet record in list order whose SheetName equals `name`, or nullptr.
     PKSheet findSheet(std::string_view name) const;
 
-    // Must be called whenever record contents were exchanged (the sort does it).
-    void orderChanged() { indexValid_ = false; }
+    // Must be called whenever record contents were exchanged (the sort does it). Finds the
+    // first holder of each reference again at once (one walk of the list), so that the
+    // lookups of the next edit do not pay for the sort.
+    void orderChanged();
 
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
@@ -61,15 +65,27 @@ public:
     }
 
 private:
-    void rebuildIndex() const;
+    // Heterogeneous lookup: a string_view finds a std::string key without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
 
-    std::deque<TKComponent> compStore_;
-    std::deque<TKSheet> sheetStore_;
+    void numberReferences() const;
+    void findFirstHolders() const;
+
+    RecordStore<TKComponent> compStore_;
+    RecordStore<TKSheet> sheetStore_;
     PKComponent compHead_ = nullptr;
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
-    mutable std::unordered_map<std::string_view, PKComponent> refIndex_;
-    mutable bool indexValid_ = false;
+    // Reference text → its number; RefGroup of every content holds the number of its text.
+    mutable std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> refNumbers_;
+    // Number → first record in list order holding a content with that text.
+    mutable std::vector<PKComponent> firstHolder_;
+    mutable bool numbersValid_ = false;
 };
 
 }  // namespace zelvane

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,6 +53,7 @@ void LineReader::refuseSpecialFile() {
 
 bool LineReader::fill() {
     if (eof_) return false;
+    nextLf_ = nextCr_ = kUnknown;
     if (pos_ > 0) {
         std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
         end_ -= pos_;
@@ -77,6 +79,14 @@ bool LineReader::fill() {
     }
 }
 
+std::size_t LineReader::find(char c, std::size_t from, std::size_t& next) {
+    if (next == kUnknown || next < from) {
+        const void* at = std::memchr(buf_.get() + from, c, end_ - from);
+        next = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buf_.get()) : end_;
+    }
+    return next;
+}
+
 bool LineReader::atEnd() {
     if (pos_ < end_) return false;
     return !fill();
@@ -86,8 +96,7 @@ std::string_view LineReader::readLine() {
     std::size_t scan = pos_;
     for (;;) {
         const char* base = buf_.get();
-        std::size_t i = scan;
-        while (i < end_ && base[i] != '\n' && base[i] != '\r') ++i;
+        std::size_t i = std::min(find('\n', scan, nextLf_), find('\r', scan, nextCr_));
         if (i < end_) {
             if (base[i] == '\r' && i + 1 == end_ && !eof_) {
                 // A CR at the end of the buffer may pair with an LF still unread.

@@ -41,6 +41,10 @@ private:
     void refuseSpecialFile();
     // Reads more bytes behind the unread ones; returns false at the end of the file.
     bool fill();
+    // Position of the first byte `c` at or after `from`, or end_ when there is none. `next`
+    // keeps the answer for the following lines until they pass it, so each byte is searched
+    // once for LF and once for CR, however short the lines are.
+    std::size_t find(char c, std::size_t from, std::size_t& next);
 
     ReadFn read_;
     std::string fileName_;
@@ -52,6 +56,9 @@ private:
     std::size_t pos_ = 0;  // first unread byte
     std::size_t end_ = 0;  // one past the last byte read
     bool eof_ = false;
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t nextLf_ = kUnknown;  // see find(); unknown again after every fill()
+    std::size_t nextCr_ = kUnknown;
 };
 
 }  // namespace zelvane

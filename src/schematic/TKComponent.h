@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "TKSheet.h"
@@ -26,10 +27,14 @@ struct TKComponent {
     // Data row of the table that shows this record after the latest refresh, 0 for none.
     // Positional like Included: it is not exchanged.
     int Row = 0;
+
+    // The document's number for this Reference text. It moves with the texts, so the
+    // document's lookup by reference survives a sort without being built again.
+    std::uint32_t RefGroup = 0;
 };
 using PKComponent = TKComponent*;
 
-// Exchanges the contents (six texts, Modified and Source) of two records; links,
+// Exchanges the contents (six texts, Modified, Source and RefGroup) of two records; links,
 // Included and Row stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 

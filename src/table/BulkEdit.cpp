@@ -30,8 +30,8 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         port.message(kUnsafeText, kEditorTitle, kFlagsOk);
         return false;
     }
+    grid.setCells(col, sel.top, sel.bottom, text);
     for (int r = sel.top; r <= sel.bottom; ++r) {
-        grid.setCell(col, r, text);
         PKComponent rec = doc.findComponent(grid.cell(1, r));
         if (!rec) continue;
         grid.keepShownText(*rec, col);

@@ -23,43 +23,66 @@ int GridRows::rowCount() const {
 
 std::string_view GridRows::cell(int col, int row) const {
     if (col < 0 || col >= kGridColumns || row < 1) return {};
-    if (!own_.empty()) {
-        auto it = own_.find(key(col, row));
-        if (it != own_.end()) return it->second;
-    }
-    if (!valid() || static_cast<std::size_t>(row) > rows_.size()) return {};
-    return ColumnText(*rows_[static_cast<std::size_t>(row) - 1], col);
+    const auto index = static_cast<std::size_t>(row) - 1;
+    const std::vector<std::uint32_t>& own = own_[static_cast<std::size_t>(col)];
+    if (index < own.size() && own[index] != 0) return texts_[own[index] - 1];
+    if (!valid() || index >= rows_.size()) return {};
+    return ColumnText(*rows_[index], col);
+}
+
+std::uint32_t* GridRows::ownEntry(int col, int row) {
+    if (col < 0 || col >= kGridColumns || row < 1 || row >= rowCount()) return nullptr;
+    std::vector<std::uint32_t>& own = own_[static_cast<std::size_t>(col)];
+    const auto rows = static_cast<std::size_t>(rowCount() - 1);
+    if (own.size() < rows) own.resize(rows, 0);
+    return &own[static_cast<std::size_t>(row) - 1];
 }
 
 void GridRows::setCell(int col, int row, std::string text) {
-    if (col < 0 || col >= kGridColumns || row < 1 || row >= rowCount()) return;
-    own_[key(col, row)] = std::move(text);
+    if (std::uint32_t* entry = ownEntry(col, row)) {
+        texts_.push_back(std::move(text));
+        *entry = static_cast<std::uint32_t>(texts_.size());
+    }
+}
+
+void GridRows::setCells(int col, int top, int bottom, const std::string& text) {
+    bool kept = false;
+    for (int row = top; row <= bottom; ++row) {
+        std::uint32_t* entry = ownEntry(col, row);
+        if (!entry) continue;
+        if (!kept) texts_.push_back(text);
+        kept = true;
+        *entry = static_cast<std::uint32_t>(texts_.size());
+    }
 }
 
 void GridRows::keepShownText(const TKComponent& rec, int col) {
     if (!valid() || rec.Row < 1 || static_cast<std::size_t>(rec.Row) > rows_.size()) return;
     if (rows_[static_cast<std::size_t>(rec.Row) - 1] != &rec) return;
-    own_.try_emplace(key(col, rec.Row), ColumnText(rec, col));
+    std::uint32_t* entry = ownEntry(col, rec.Row);
+    if (!entry || *entry != 0) return;
+    texts_.push_back(ColumnText(rec, col));
+    *entry = static_cast<std::uint32_t>(texts_.size());
 }
 
-void GridRows::rebuild(Document& doc) {
-    rows_.clear();
-    own_.clear();
+void GridRows::clearOwn() {
+    texts_.clear();
+    for (std::vector<std::uint32_t>& own : own_) own.clear();
+}
+
+void GridRows::rebuild(Document& doc, std::vector<PKComponent> included) {
+    if (valid())
+        for (PKComponent c : rows_) c->Row = 0;
+    rows_ = std::move(included);
+    clearOwn();
     doc_ = &doc;
     generation_ = doc.generation();
-    doc.forEachComponent([&](TKComponent& c) {
-        if (c.Included) {
-            rows_.push_back(&c);
-            c.Row = static_cast<int>(rows_.size());
-        } else {
-            c.Row = 0;
-        }
-    });
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->Row = static_cast<int>(i + 1);
 }
 
 void GridRows::reset() {
     rows_.clear();
-    own_.clear();
+    clearOwn();
     doc_ = nullptr;
 }
 

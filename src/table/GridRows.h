@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "Document.h"
@@ -33,12 +33,15 @@ public:
 
     // Writes the grid's own text of a data cell.
     void setCell(int col, int row, std::string text);
+    // Writes one text into the cells of rows `top` to `bottom` of one column; the text is
+    // kept once for all of them.
+    void setCells(int col, int top, int bottom, const std::string& text);
 
     // Keeps the text that `rec` shows in `col` in its row before the record changes.
     void keepShownText(const TKComponent& rec, int col);
 
-    // One row per included component of `doc`, in list order.
-    void rebuild(Document& doc);
+    // One row per record of `included`: the included components of `doc` in list order.
+    void rebuild(Document& doc, std::vector<PKComponent> included);
 
     // Forgets every row, as when the records behind them are about to go.
     void reset();
@@ -47,13 +50,18 @@ public:
     const TKComponent* record(int row) const;
 
 private:
-    static std::uint64_t key(int col, int row) {
-        return (static_cast<std::uint64_t>(row) << 3) | static_cast<std::uint64_t>(col);
-    }
     bool valid() const { return doc_ && doc_->generation() == generation_; }
+    // The entry of `own_` for a cell that may be written, or nullptr.
+    std::uint32_t* ownEntry(int col, int row);
+    void clearOwn();
 
     std::vector<PKComponent> rows_;
-    std::unordered_map<std::uint64_t, std::string> own_;  // texts written into cells
+    // Texts written into cells since the rebuild. A deque keeps each where it is, so a view
+    // of a cell stays valid while more cells are written.
+    std::deque<std::string> texts_;
+    // Per column, per data row from 1: 0, or 1 + the index in texts_ of the cell's own text.
+    // A column's vector is made at its first write after a rebuild.
+    std::array<std::vector<std::uint32_t>, kGridColumns> own_;
     const Document* doc_ = nullptr;
     std::uint64_t generation_ = 0;
 };

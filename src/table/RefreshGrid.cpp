@@ -14,14 +14,19 @@ std::string RefreshGrid(Document& doc, GridRows& grid, const FilterTexts& filter
         if (!filters[static_cast<std::size_t>(col)].empty())
             active.emplace_back(col, CompiledFilter(filters[static_cast<std::size_t>(col)]));
 
+    // The sort rearranges contents among these records and leaves the records where they
+    // are, so after it they are still the included ones in list order: the rows.
+    std::vector<PKComponent> included;
+    included.reserve(doc.componentCount());
     doc.forEachComponent([&](TKComponent& c) {
-        bool included = true;
+        bool passes = true;
         for (const auto& [col, filter] : active)
-            if (filter.excludes(ColumnText(c, col))) included = false;
-        c.Included = included;
+            if (filter.excludes(ColumnText(c, col))) passes = false;
+        c.Included = passes;
+        if (passes) included.push_back(&c);
     });
-    SortComponents(doc, sortMethod);
-    grid.rebuild(doc);
+    SortComponents(doc, included, sortMethod);
+    grid.rebuild(doc, std::move(included));
 
     int n = grid.dataRowCount();
     return n == 0 ? std::string(kNoMatchCaption) : std::to_string(n) + " matching components.";

@@ -6,18 +6,25 @@
 
 namespace zelvane {
 
-const std::string& SortKey(const TKComponent& c, int column) {
+namespace {
+
+// The field that holds the key of `column`.
+std::string TKComponent::*KeyField(int column) {
     switch (column) {
-        case 1: return c.SheetName;
-        case 2: return c.Reference;
-        case 3: return c.Part;
-        case 4: return c.Value;
-        case 5: return c.Footpr;
-        default: return c.UserField;
+        case 1:
+            return &TKComponent::SheetName;
+        case 2:
+            return &TKComponent::Reference;
+        case 3:
+            return &TKComponent::Part;
+        case 4:
+            return &TKComponent::Value;
+        case 5:
+            return &TKComponent::Footpr;
+        default:
+            return &TKComponent::UserField;
     }
 }
-
-namespace {
 
 // True when `a` comes strictly before `b` in the order of `column`.
 bool KeyBefore(const std::string& a, const std::string& b, int column) {
@@ -26,7 +33,7 @@ bool KeyBefore(const std::string& a, const std::string& b, int column) {
 }
 
 // Moves contents so that position i receives what position order[i] held before.
-void Permute(std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
+void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
     for (std::size_t start = 0; start < order.size(); ++start) {
         std::size_t j = start;
         while (order[j] != start) {
@@ -41,29 +48,40 @@ void Permute(std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
 
 }  // namespace
 
+const std::string& SortKey(const TKComponent& c, int column) {
+    return c.*KeyField(column);
+}
+
 bool Compare(const TKComponent& earlier, const TKComponent& later, int column) {
     return KeyBefore(SortKey(later, column), SortKey(earlier, column), column);
 }
 
 void SortComponents(Document& doc, int sortMethod) {
+    std::vector<PKComponent> included;
+    doc.forEachComponent([&](TKComponent& c) {
+        if (c.Included) included.push_back(&c);
+    });
+    SortComponents(doc, included, sortMethod);
+}
+
+void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod) {
     const bool descending = sortMethod > 10;
     const int column = descending ? sortMethod - 10 : sortMethod;
+    std::string TKComponent::*const key = KeyField(column);
 
-    std::vector<PKComponent> pos;
-    doc.forEachComponent([&](TKComponent& c) {
-        if (c.Included) pos.push_back(&c);
-    });
     auto before = [&](const TKComponent* a, const TKComponent* b) {
-        return descending ? Compare(*a, *b, column) : Compare(*b, *a, column);
+        return descending ? KeyBefore(b->*key, a->*key, column)
+                          : KeyBefore(a->*key, b->*key, column);
     };
     auto outOfOrder = [&](const TKComponent* a, const TKComponent* b) { return before(b, a); };
-    if (std::adjacent_find(pos.begin(), pos.end(), outOfOrder) == pos.end()) return;
+    if (std::adjacent_find(included.begin(), included.end(), outOfOrder) == included.end()) return;
 
-    std::vector<std::size_t> order(pos.size());
+    std::vector<std::size_t> order(included.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return before(pos[a], pos[b]); });
-    Permute(pos, order);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return before(included[a], included[b]);
+    });
+    Permute(included, order);
     doc.orderChanged();
 }
 

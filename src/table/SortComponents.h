@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Document.h"
 
 namespace zelvane {
@@ -17,7 +19,11 @@ bool Compare(const TKComponent& earlier, const TKComponent& later, int column);
 
 // Puts the included components of `doc` in the order of `sortMethod`, rearranging their
 // contents among the list positions they hold; excluded components stay untouched and
-// equal keys keep their previous order in both directions. O(n log n).
+// equal keys keep their previous order in both directions. O(n log n); a list already in
+// order costs one pass.
 void SortComponents(Document& doc, int sortMethod);
+
+// The same for a caller that already holds the included records, in list order.
+void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod);
 
 }  // namespace zelvane

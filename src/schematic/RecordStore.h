@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace zelvane {
+
+// Owns records in blocks of a fixed capacity. A record keeps its address until clear();
+// records made one after another lie side by side in memory, so walking them in order (or
+// in reverse order, as the lists do) reads memory in sequence; and only a new block costs
+// an allocation.
+template <class T, std::size_t BlockSize = 1024>
+class RecordStore {
+  public:
+    T& emplace_back() {
+        if (blocks_.empty() || blocks_.back().size() == BlockSize) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(BlockSize);  // never grown past: addresses stay put
+        }
+        ++size_;
+        return blocks_.back().emplace_back();
+    }
+
+    std::size_t size() const { return size_; }
+
+    void clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
+
+  private:
+    std::vector<std::vector<T>> blocks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace zelvane
