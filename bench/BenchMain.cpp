@@ -1,0 +1,159 @@
+// Speed at scale: writes synthetic hierarchies of 10,000, 100,000 and 1,000,000 components
+// and times load, table refresh, the ENTER step and save against the machine's own `wc -l`
+// and `cp` + `sync` on the same files. Prints a Markdown table on standard output and
+// progress on standard error.
+//
+//   zelvane_bench [--sizes 10000,100000,1000000] [--per-sheet 200] [--seed 1] [--reps 3]
+//                 [--dir /tmp/zelvane-bench] [--keep]
+//
+// Internal modes, for the child process that measures memory:
+//   zelvane_bench --load-only ROOT   loads ROOT and prints its wall and processor seconds,
+//                                    the component records and the peak resident KiB
+//   zelvane_bench --idle             prints the peak resident KiB of an idle process
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QuietUserPort.h"
+#include "ResultTable.h"
+#include "ScaleRun.h"
+#include "SchematicLoader.h"
+#include "Stopwatch.h"
+
+using namespace zelvane;
+using namespace zelvane::bench;
+
+namespace {
+
+struct Options {
+    std::vector<std::size_t> sizes = {10000, 100000, 1000000};
+    std::size_t perSheet = 200;
+    std::uint64_t seed = 1;
+    int reps = 3;
+    std::string dir = "/tmp/zelvane-bench-" + std::to_string(::getpid());
+    bool keep = false;
+};
+
+// The peak resident set of this process in KiB (VmHWM). Read here rather than taken from
+// wait4(): a child started by posix_spawn shares its parent's memory until exec, and the
+// kernel carries that peak over into the child's ru_maxrss.
+long PeakResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+int LoadOnly(const std::string& root) {
+    Document doc;
+    QuietUserPort port;
+    Stopwatch watch;
+    LoadSheet(doc, port, root);
+    const double wall = watch.seconds();
+    const double cpu = watch.cpuSeconds();
+    if (!port.messages.empty()) {
+        std::cerr << port.messages.front() << '\n';
+        return 1;
+    }
+    std::printf("%.6f %.6f %zu %ld\n", wall, cpu, doc.componentCount(), PeakResidentKiB());
+    return 0;
+}
+
+std::vector<std::size_t> ParseSizes(const std::string& list) {
+    std::vector<std::size_t> sizes;
+    std::stringstream ss(list);
+    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
+    return sizes;
+}
+
+std::string CpuModel() {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    return "unknown CPU";
+}
+
+void PrintMachine(std::ostream& os, const Options& opt) {
+    struct utsname u {};
+    ::uname(&u);
+    os << "Machine: " << CpuModel() << ", " << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores, "
+       << u.sysname << ' ' << u.release << ". Files under " << opt.dir << ", " << opt.perSheet
+       << " components per sheet file, seed " << opt.seed << ", best of " << opt.reps
+       << " runs.\n\n";
+}
+
+int Usage() {
+    std::cerr << "usage: zelvane_bench [--sizes N,N,...] [--per-sheet K] [--seed S] [--reps R]"
+                 " [--dir DIR] [--keep]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--load-only") return LoadOnly(args[1]);
+    if (args.size() == 1 && args[0] == "--idle") {
+        std::printf("%ld\n", PeakResidentKiB());
+        return 0;
+    }
+
+    Options opt;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--keep") {
+            opt.keep = true;
+        } else if (!hasValue) {
+            return Usage();
+        } else if (a == "--sizes") {
+            opt.sizes = ParseSizes(args[++i]);
+        } else if (a == "--per-sheet") {
+            opt.perSheet = std::stoul(args[++i]);
+        } else if (a == "--seed") {
+            opt.seed = std::stoull(args[++i]);
+        } else if (a == "--reps") {
+            opt.reps = std::stoi(args[++i]);
+        } else if (a == "--dir") {
+            opt.dir = args[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (opt.sizes.empty() || opt.perSheet == 0 || opt.reps < 1) return Usage();
+
+    std::vector<std::string> columns;
+    for (std::size_t n : opt.sizes) columns.push_back("N = " + std::to_string(n));
+    ResultTable table(columns);
+    try {
+        for (std::size_t i = 0; i < opt.sizes.size(); ++i) {
+            ScaleOptions so;
+            so.spec.components = opt.sizes[i];
+            so.spec.sheetFiles = std::max<std::size_t>(3, opt.sizes[i] / opt.perSheet);
+            so.spec.seed = opt.seed;
+            so.reps = opt.reps;
+            so.workDir = opt.dir + "/n" + std::to_string(opt.sizes[i]);
+            so.keep = opt.keep;
+            ScaleRun(so, table, i).run();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "zelvane_bench: " << e.what() << '\n';
+        return 1;
+    }
+    if (!opt.keep) {
+        std::error_code ignored;
+        std::filesystem::remove_all(opt.dir, ignored);
+    }
+    PrintMachine(std::cout, opt);
+    table.print(std::cout);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Writes one synthetic hierarchy, for profiling a single step by hand:
+//   zelvane_generate DIR COMPONENTS SHEET_FILES [SEED]
+// then, for example:
+//   cd DIR && valgrind --tool=callgrind zelvane_bench --load-only root.sch
+
+#include <iostream>
+#include <string>
+
+#include "HierarchyGenerator.h"
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) {
+        std::cerr << "usage: zelvane_generate DIR COMPONENTS SHEET_FILES [SEED]\n";
+        return 2;
+    }
+    zelvane::bench::HierarchySpec spec;
+    spec.components = std::stoul(argv[2]);
+    spec.sheetFiles = std::stoul(argv[3]);
+    if (argc == 5) spec.seed = std::stoull(argv[4]);
+    auto made = zelvane::bench::HierarchyGenerator(spec).write(argv[1]);
+    std::cout << made.files.size() << " files, " << made.bytes << " bytes, " << made.components
+              << " component records, " << made.sheetRecords << " sheet records, root " << argv[1]
+              << "/" << made.root << '\n';
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zelvane::bench {
+
+// What to generate.
+struct HierarchySpec {
+    std::size_t components = 1000;  // component records a load yields (one per unit)
+    std::size_t sheetFiles = 4;     // files, the root included
+    std::uint64_t seed = 1;
+};
+
+// What was written.
+struct GeneratedHierarchy {
+    std::string root;                 // the root file, relative to the folder
+    std::vector<std::string> files;   // every file once, relative to the folder, root first
+    std::uint64_t bytes = 0;          // their total size
+    std::size_t components = 0;       // component records a load of the root yields
+    std::size_t sheetRecords = 0;     // sheet records a load of the root yields
+    std::size_t powerSymbols = 0;     // blocks of power symbols and flags, which a load skips
+    std::size_t multiUnitBlocks = 0;  // blocks of parts drawn with several units
+    std::string repeatedFile;         // the file that two sheet blocks refer to, if any
+};
+
+// Writes a synthetic legacy schematic hierarchy shaped like the files KiCad writes: a root
+// with nested sub-sheets (each file refers to up to four children), one leaf file that a
+// second sheet block in the root refers to as well, multi-unit parts, power symbols, field
+// lines with realistic texts and flags, wires, junctions, labels and notes, LF line ends.
+// The same spec always gives the same bytes.
+//
+// `components` counts records as a load makes them: every unit is one, and the components of
+// the repeated file count once per sheet block that refers to it.
+class HierarchyGenerator {
+  public:
+    // A kind of part, drawn by weight: its reference prefix, symbol, units and texts.
+    struct PartKind {
+        const char* prefix;
+        const char* symbol;
+        int units;
+        int weight;
+        std::vector<const char*> values;
+        std::vector<const char*> footprints;
+    };
+
+    explicit HierarchyGenerator(HierarchySpec spec);
+
+    // Writes the files into `folder` (created when missing). Sub-sheet file names are
+    // relative to that folder, as KiCad writes them: load with it as the working directory.
+    GeneratedHierarchy write(const std::string& folder);
+
+  private:
+    // A sheet block: the file it leads to, and whether it is the second block for that file.
+    struct SheetRef {
+        std::size_t file = 0;
+        bool second = false;
+    };
+    struct Quota {
+        std::size_t records = 0;
+        std::vector<SheetRef> children;  // in the order of their blocks
+    };
+
+    std::vector<Quota> plan() const;
+    std::string fileName(std::size_t index) const;
+    std::string sheetFile(std::size_t index, const Quota& quota, bool repeated);
+
+    void header(std::string& out, std::size_t index);
+    void sheetBlock(std::string& out, const SheetRef& ref);
+    // A kind of part whose units fit in `room` records.
+    const PartKind& pickKind(std::size_t room);
+    // Writes one part (all its units); returns the number of records it gives.
+    std::size_t part(std::string& out, std::size_t room, bool repeated);
+    void powerSymbol(std::string& out);
+    void graphics(std::string& out);
+
+    std::uint64_t draw(std::uint64_t n) { return rng_() % n; }
+    bool chance(int percent) { return draw(100) < static_cast<std::uint64_t>(percent); }
+    std::string coord();
+    std::string timestamp();
+    std::string reference(const std::string& prefix);
+
+    HierarchySpec spec_;
+    std::mt19937_64 rng_;
+    std::vector<std::pair<std::string, std::size_t>> counters_;  // next number per prefix
+    std::size_t powerNumber_ = 1;
+    std::size_t flagNumber_ = 1;
+    GeneratedHierarchy result_;
+};
+
+}  // namespace zelvane::bench

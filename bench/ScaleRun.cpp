@@ -1,0 +1,333 @@
+#include "ScaleRun.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "BulkEdit.h"
+#include "ChildProcess.h"
+#include "SchematicLoader.h"
+#include "SchematicSaver.h"
+#include "SortComponents.h"
+
+namespace zelvane::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEnterRows = 100000;
+constexpr const char* kEnterText = "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm";
+constexpr const char* kSavedFootprint = "Package_DFN_QFN:QFN-32-1EP_5x5mm_P0.5mm";
+constexpr std::array<const char*, 6> kColumnNames = {"Sheet", "Ref",       "Part",
+                                                     "Value", "Footprint", "Userfld"};
+
+std::string SortName(int sortMethod) {
+    const bool descending = sortMethod > 10;
+    return std::string(kColumnNames[static_cast<std::size_t>(sortMethod % 10 - 1)]) +
+           (descending ? " ↓" : " ↑");
+}
+
+std::string WithSeparators(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::vector<std::string> Command(std::vector<std::string> head, const std::string& prefix,
+                                 const std::vector<std::string>& names) {
+    for (const std::string& n : names) head.push_back(prefix + n);
+    return head;
+}
+
+}  // namespace
+
+ScaleRun::ScaleRun(ScaleOptions options, ResultTable& table, std::size_t column)
+    : options_(std::move(options)),
+      table_(table),
+      column_(column),
+      hierarchyDir_(options_.workDir + "/hierarchy"),
+      copyDir_(options_.workDir + "/copy"),
+      startDir_(fs::current_path().string()) {}
+
+ScaleRun::~ScaleRun() {
+    std::error_code ignored;
+    fs::current_path(startDir_, ignored);
+    if (!options_.keep) fs::remove_all(options_.workDir, ignored);
+}
+
+void ScaleRun::run() {
+    fs::remove_all(options_.workDir);
+    fs::create_directories(options_.workDir);
+    // The hierarchy, its copy and the backups of a save, with room to spare.
+    const auto needed = static_cast<std::uintmax_t>(options_.spec.components) * 600 * 4;
+    if (fs::space(options_.workDir).available < needed)
+        throw std::runtime_error("not enough free space under " + options_.workDir + " (" +
+                                 ResultTable::mebibytes(static_cast<double>(needed)) + " needed)");
+    generate();
+    fs::current_path(hierarchyDir_);
+    machineFloors();
+    freshProcessLoad();
+    load();
+    refresh();
+    enter();
+    save();
+}
+
+void ScaleRun::generate() {
+    progress("writing the hierarchy");
+    Stopwatch watch;
+    generated_ = HierarchyGenerator(options_.spec).write(hierarchyDir_);
+    check(generated_.components == options_.spec.components, "generated component count");
+    put("sheet files / sheet records",
+        WithSeparators(generated_.files.size()) + " / " + WithSeparators(generated_.sheetRecords));
+    put("size of the files", ResultTable::mebibytes(static_cast<double>(generated_.bytes)));
+    put("writing the hierarchy (generator, for reference)", ResultTable::millis(watch.seconds()));
+}
+
+// The machine's own speed on the same files: reading them all (the floor for a load) and
+// copying them all with their data flushed to disk (the floor for a save that flushes).
+void ScaleRun::machineFloors() {
+    progress("wc -l, cp + sync");
+    const std::vector<std::string> wc = Command({"wc", "-l"}, "", generated_.files);
+    RunChild(wc);  // brings the files into the page cache, where the loader will find them
+    wc_ = BestOf(
+        options_.reps, [] {}, [&] { RunChild(wc); });
+    put("`wc -l` over all files (floor for a load)", ResultTable::millis(wc_));
+
+    std::vector<std::string> cp = Command({"cp", "--parents"}, "", generated_.files);
+    cp.push_back(copyDir_);
+    const std::vector<std::string> sync = Command({"sync"}, copyDir_ + "/", generated_.files);
+    copySync_ = BestOf(
+        options_.reps,
+        [&] {
+            fs::remove_all(copyDir_);
+            fs::create_directories(copyDir_);
+            ::sync();  // nothing else waits to be written while the copy is timed
+        },
+        [&] {
+            RunChild(cp);
+            RunChild(sync);
+        });
+    put("`cp` + `sync` of all files (floor for a save)", ResultTable::millis(copySync_));
+    fs::remove_all(copyDir_);
+}
+
+// Loads in a process of its own, so that its peak resident set is the load's alone.
+void ScaleRun::freshProcessLoad() {
+    progress("load in a fresh process");
+    const std::string self = SelfPath();
+    std::istringstream idle(RunChild({self, "--idle"}, true).output);
+    long idleKiB = 0;
+    idle >> idleKiB;
+
+    long peakKiB = 0;
+    const Timing best = loadInChild({}, peakKiB);
+    const double peak = static_cast<double>(peakKiB) * 1024.0;
+    put("load in a fresh process", ResultTable::millis(best));
+    put("fresh-process load / `wc -l`", ResultTable::ratio(best, wc_), "≤ 2×");
+
+    // The same with glibc's heap on transparent huge pages: on a virtual machine where
+    // every 4 KiB page fault is expensive this shows how much of the load is the first
+    // touch of its memory.
+    long hugeKiB = 0;
+    const Timing huge = loadInChild({"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, hugeKiB);
+    put("load in a fresh process, heap on huge pages (for comparison)", ResultTable::millis(huge));
+    put("that load / `wc -l`", ResultTable::ratio(huge, wc_));
+    put("peak RSS of an idle process (for reference)",
+        ResultTable::mebibytes(static_cast<double>(idleKiB) * 1024.0));
+    put("peak RSS of a process after the load", ResultTable::mebibytes(peak));
+    put("peak RSS / size of the files",
+        ResultTable::ratio(peak / static_cast<double>(generated_.bytes)), "≤ 3×");
+}
+
+Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB) {
+    Timing best;
+    for (int i = 0; i < options_.reps; ++i) {
+        std::istringstream reply(
+            RunChild({SelfPath(), "--load-only", generated_.root}, true, env).output);
+        double wall = 0, cpu = 0;
+        std::size_t records = 0;
+        long hwmKiB = 0;
+        reply >> wall >> cpu >> records >> hwmKiB;
+        check(records == generated_.components, "component count of the fresh-process load");
+        best.take(wall, cpu);
+        peakKiB = std::max(peakKiB, hwmKiB);
+    }
+    return best;
+}
+
+void ScaleRun::load() {
+    progress("load");
+    load_ = BestOf(
+        options_.reps,
+        [&] {
+            doc_.reset();
+            doc_ = std::make_unique<Document>();
+            port_.beforeLoad();
+        },
+        [&] { LoadSheet(*doc_, port_, generated_.root); });
+    check(port_.messages.empty(), "load without message boxes");
+    check(doc_->componentCount() == generated_.components, "component records after load");
+    check(doc_->sheetCount() == generated_.sheetRecords, "sheet records after load");
+    check(port_.titleText() == "Scale test board", "title taken by the load");
+    put("load: `LoadSheet` of the root, in process", ResultTable::millis(load_));
+    put("load / `wc -l`", ResultTable::ratio(load_, wc_), "≤ 2×");
+}
+
+std::string ScaleRun::refreshGrid(const FilterTexts& filters, int sortMethod) {
+    return RefreshGrid(*doc_, grid_, filters, sortMethod);
+}
+
+void ScaleRun::refresh() {
+    progress("RefreshGrid");
+    const FilterTexts none{};
+    refreshGrid(none, kDefaultSortMethod);
+
+    struct FilterCase {
+        const char* name;
+        std::size_t column;
+        const char* text;
+    };
+    const FilterCase cases[] = {{"no filter", 0, ""},
+                                {"substring filter Footprint \"0603\"", 4, "0603"},
+                                {"pattern filter Ref \"r#\"", 1, "r#"}};
+    for (const FilterCase& fc : cases) {
+        FilterTexts filters{};
+        filters[fc.column] = fc.text;
+        std::string caption;
+        Timing t = BestOf(
+            options_.reps, [] {}, [&] { caption = refreshGrid(filters, 2); });
+        const std::size_t rows = static_cast<std::size_t>(grid_.dataRowCount());
+        check(caption == std::to_string(rows) + " matching components.", "count caption");
+        check(fc.text[0] != '\0' || rows == generated_.components, "every row without a filter");
+        put(std::string("`RefreshGrid`, ") + fc.name + ", list already sorted",
+            ResultTable::millis(t), "≤ 100 ms at 1,000,000");
+        put(std::string("rows shown with ") + fc.name, WithSeparators(rows));
+    }
+
+    for (int code : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}) {
+        const int from = code == 2 ? 12 : 2;
+        Timing t = BestOf(
+            options_.reps, [&] { refreshGrid(none, from); }, [&] { refreshGrid(none, code); });
+        checkSorted(code);
+        const bool reversed = code == 2 || code == 12;
+        put("`RefreshGrid`, sort " + SortName(code) + " from " + SortName(from) +
+                (reversed ? " (reversed list)" : ""),
+            ResultTable::millis(t), "n log n");
+        if (code == 12) {
+            // Constant from size to size when the sort is n log n; growing with n if not.
+            const auto n = static_cast<double>(generated_.components);
+            char perStep[32];
+            std::snprintf(perStep, sizeof perStep, "%.1f ns", t.cpu * 1e9 / (n * std::log2(n)));
+            put("reversed-list sort: processor time / (n · log₂ n)", perStep, "no growth like n");
+        }
+    }
+    refreshGrid(none, kDefaultSortMethod);
+}
+
+void ScaleRun::enter() {
+    progress("ENTER");
+    const FilterTexts none{};
+    const int rows = std::min(kEnterRows, grid_.dataRowCount());
+    const CellRect footprints{4, 1, 4, rows};
+    bool applied = false;
+    auto enterStep = [&] { applied = ApplyEdit(*doc_, grid_, footprints, kEnterText, port_); };
+
+    // The first lookup by reference after a load numbers the references, once per load.
+    refreshGrid(none, 2);
+    Stopwatch firstWatch;
+    enterStep();
+    Timing first;
+    first.take(firstWatch.seconds(), firstWatch.cpuSeconds());
+
+    // The first ENTER after a sort: the sort has moved records' contents.
+    Timing afterSort = BestOf(
+        options_.reps,
+        [&] {
+            refreshGrid(none, 12);
+            refreshGrid(none, 2);
+        },
+        enterStep);
+    check(applied && port_.unsaved(), "ENTER applied");
+    check(grid_.cell(4, rows) == kEnterText, "ENTER wrote the last selected cell");
+    const TKComponent* last = doc_->findComponent(grid_.cell(1, rows));
+    check(last && last->Footpr == kEnterText && last->Modified, "ENTER wrote the record");
+
+    // A further ENTER after a refresh that found the list in order.
+    Timing again = BestOf(
+        options_.reps, [&] { refreshGrid(none, 2); }, enterStep);
+    const std::string label = "ENTER on min(N, 100,000) Footprint cells (`ApplyEdit`)";
+    put(label + ", first after the load (one run)", ResultTable::millis(first), "≤ 50 ms");
+    put(label + ", first after a sort", ResultTable::millis(afterSort), "≤ 50 ms");
+    put(label + ", after a refresh without reordering", ResultTable::millis(again), "≤ 50 ms");
+}
+
+void ScaleRun::save() {
+    progress("save");
+    Timing t = BestOf(
+        options_.reps,
+        [&] {
+            doc_->forEachComponent([](TKComponent& c) {
+                c.Footpr = kSavedFootprint;
+                c.Modified = true;
+            });
+            port_.setUnsaved(true);
+            ::sync();
+        },
+        [&] { SaveSchematics(*doc_, port_); });
+    check(port_.messages.empty(), "save without message boxes");
+    check(!port_.unsaved() && port_.lastLog == "Modifications saved.", "save ran to its end");
+    put("save: `SaveSchematics`, every component modified", ResultTable::millis(t));
+    put("save / (`cp` + `sync`)", ResultTable::ratio(t, copySync_), "≤ 2×");
+
+    // What was saved loads again, with the new footprint on every component.
+    doc_ = std::make_unique<Document>();
+    port_.beforeLoad();
+    LoadSheet(*doc_, port_, generated_.root);
+    check(doc_->componentCount() == generated_.components, "component records after save");
+    bool allSaved = true;
+    doc_->forEachComponent([&](const TKComponent& c) { allSaved &= c.Footpr == kSavedFootprint; });
+    check(allSaved, "every saved footprint reads back");
+}
+
+void ScaleRun::checkSorted(int sortMethod) const {
+    const bool descending = sortMethod > 10;
+    const int column = sortMethod % 10;
+    const TKComponent* prev = nullptr;
+    bool sorted = true;
+    doc_->forEachComponent([&](const TKComponent& c) {
+        if (!c.Included) return;
+        if (prev && (descending ? Compare(c, *prev, column) : Compare(*prev, c, column)))
+            sorted = false;
+        prev = &c;
+    });
+    check(sorted, "list in the order of " + SortName(sortMethod));
+}
+
+void ScaleRun::check(bool ok, const std::string& what) const {
+    if (!ok)
+        throw std::runtime_error("wrong result at " + WithSeparators(options_.spec.components) +
+                                 " components: " + what);
+}
+
+void ScaleRun::put(const std::string& row, std::string figure, const std::string& target) {
+    std::cerr << "  " << row << ": " << figure << '\n';
+    table_.set(row, column_, std::move(figure), target);
+}
+
+void ScaleRun::progress(const std::string& what) const {
+    std::cerr << "[" << WithSeparators(options_.spec.components) << "] " << what << '\n';
+}
+
+}  // namespace zelvane::bench
