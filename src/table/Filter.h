@@ -19,6 +19,9 @@ public:
 private:
     std::string pattern_;  // upper-cased filter text
     bool wildcard_ = false;
+    // Position in pattern_ of its first byte that is not a letter, which folding leaves
+    // alone: the substring test looks for that byte with memchr. npos when all are letters.
+    std::size_t anchor_ = std::string::npos;
     mutable std::string scratch_;  // upper-cased field, reused
 };
 

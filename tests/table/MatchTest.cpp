@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Filter.h"
 #include "Match.h"
 
@@ -48,4 +50,26 @@ TEST(Filter, EmptyPassesSubstringFoldsAsciiWildcardsMatchTheWholeField) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Filter(c.filt, c.where), c.excluded) << "filter '" << c.filt << "' field '" << c.where << "'";
+}
+
+// The substring test takes shortcuts (it looks for a byte of the filter that folding leaves
+// alone); on random filters and fields it must still agree with folding both and searching.
+TEST(Filter, SubstringTestAgreesWithFoldingBothSidesAndSearching) {
+    std::mt19937 rng(7);
+    const std::string bytes = "aA0_kK1\xC3\xA9 -";
+    auto text = [&](std::size_t maxLen) {
+        std::string s(rng() % (maxLen + 1), ' ');
+        for (char& c : s) c = bytes[rng() % bytes.size()];
+        return s;
+    };
+    auto fold = [](std::string s) {
+        for (char& c : s) c = UpperAscii(c);
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string filt = text(4), where = text(12);
+        if (filt.empty()) continue;
+        const bool expected = fold(where).find(fold(filt)) == std::string::npos;
+        ASSERT_EQ(Filter(filt, where), expected) << "filter '" << filt << "' field '" << where << "'";
+    }
 }
