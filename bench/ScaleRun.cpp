@@ -76,7 +76,7 @@ void ScaleRun::run() {
                                  ResultTable::mebibytes(static_cast<double>(needed)) + " needed)");
     generate();
     fs::current_path(hierarchyDir_);
-    machineFloors();
+    readFloor();
     freshProcessLoad();
     load();
     refresh();
@@ -95,32 +95,14 @@ void ScaleRun::generate() {
     put("writing the hierarchy (generator, for reference)", ResultTable::millis(watch.seconds()));
 }
 
-// The machine's own speed on the same files: reading them all (the floor for a load) and
-// copying them all with their data flushed to disk (the floor for a save that flushes).
-void ScaleRun::machineFloors() {
-    progress("wc -l, cp + sync");
+// The machine's own speed at reading the same files: the floor for a load.
+void ScaleRun::readFloor() {
+    progress("wc -l");
     const std::vector<std::string> wc = Command({"wc", "-l"}, "", generated_.files);
     RunChild(wc);  // brings the files into the page cache, where the loader will find them
     wc_ = BestOf(
         options_.reps, [] {}, [&] { RunChild(wc); });
     put("`wc -l` over all files (floor for a load)", ResultTable::millis(wc_));
-
-    std::vector<std::string> cp = Command({"cp", "--parents"}, "", generated_.files);
-    cp.push_back(copyDir_);
-    const std::vector<std::string> sync = Command({"sync"}, copyDir_ + "/", generated_.files);
-    copySync_ = BestOf(
-        options_.reps,
-        [&] {
-            fs::remove_all(copyDir_);
-            fs::create_directories(copyDir_);
-            ::sync();  // nothing else waits to be written while the copy is timed
-        },
-        [&] {
-            RunChild(cp);
-            RunChild(sync);
-        });
-    put("`cp` + `sync` of all files (floor for a save)", ResultTable::millis(copySync_));
-    fs::remove_all(copyDir_);
 }
 
 // Loads in a process of its own, so that its peak resident set is the load's alone.
@@ -273,23 +255,57 @@ void ScaleRun::enter() {
     put(label + ", after a refresh without reordering", ResultTable::millis(again), "≤ 50 ms");
 }
 
+// The save against the machine's own speed at copying the same files with their data
+// flushed (`cp`, then `sync` on the copies): the floor for a save that flushes its files.
+// The two alternate, so that both meet the disk in the same state; the disk of a shared
+// machine varies a lot from minute to minute.
 void ScaleRun::save() {
-    progress("save");
-    Timing t = BestOf(
-        options_.reps,
-        [&] {
-            doc_->forEachComponent([](TKComponent& c) {
-                c.Footpr = kSavedFootprint;
-                c.Modified = true;
-            });
-            port_.setUnsaved(true);
-            ::sync();
-        },
-        [&] { SaveSchematics(*doc_, port_); });
+    progress("save, cp + sync");
+    std::vector<std::string> cp = Command({"cp", "--parents"}, "", generated_.files);
+    cp.push_back(copyDir_);
+    const std::vector<std::string> sync = Command({"sync"}, copyDir_ + "/", generated_.files);
+    auto modifyAll = [&] {
+        doc_->forEachComponent([](TKComponent& c) {
+            c.Footpr = kSavedFootprint;
+            c.Modified = true;
+        });
+        port_.setUnsaved(true);
+    };
+
+    auto removeBackups = [&] {
+        for (const std::string& f : generated_.files) fs::remove(f + ".zlvsav");
+    };
+    auto timedSave = [&](Timing& t) {
+        modifyAll();
+        ::sync();
+        Stopwatch watch;
+        SaveSchematics(*doc_, port_);
+        t.take(watch.seconds(), watch.cpuSeconds());
+    };
+
+    Timing copySync, first, again;
+    for (int i = 0; i < options_.reps; ++i) {
+        fs::remove_all(copyDir_);
+        fs::create_directories(copyDir_);
+        ::sync();  // nothing else waits to be written while the copy is timed
+        Stopwatch copyWatch;
+        RunChild(cp);
+        RunChild(sync);
+        copySync.take(copyWatch.seconds(), copyWatch.cpuSeconds());
+
+        removeBackups();
+        timedSave(first);  // the first save of a hierarchy: no backup to replace
+        timedSave(again);  // every later one replaces the backups the previous one left
+    }
+    fs::remove_all(copyDir_);
     check(port_.messages.empty(), "save without message boxes");
     check(!port_.unsaved() && port_.lastLog == "Modifications saved.", "save ran to its end");
-    put("save: `SaveSchematics`, every component modified", ResultTable::millis(t));
-    put("save / (`cp` + `sync`)", ResultTable::ratio(t, copySync_), "≤ 2×");
+    put("`cp` + `sync` of all files (floor for a save)", ResultTable::millis(copySync));
+    put("save: `SaveSchematics`, every component modified, first save (no backups yet)",
+        ResultTable::millis(first));
+    put("first save / (`cp` + `sync`)", ResultTable::ratio(first, copySync), "≤ 2×");
+    put("save again, every backup replaced", ResultTable::millis(again));
+    put("later save / (`cp` + `sync`)", ResultTable::ratio(again, copySync), "≤ 2×");
 
     // What was saved loads again, with the new footprint on every component.
     doc_ = std::make_unique<Document>();

@@ -36,7 +36,7 @@ class ScaleRun {
 
   private:
     void generate();
-    void machineFloors();
+    void readFloor();
     void freshProcessLoad();
     void load();
     // Best times of loads in processes of their own with `env` added; the largest peak.
@@ -64,7 +64,6 @@ class ScaleRun {
     GridRows grid_;
     Timing wc_;
     Timing load_;
-    Timing copySync_;
 };
 
 }  // namespace zelvane::bench
