@@ -125,7 +125,7 @@ void ScaleRun::freshProcessLoad() {
     long hugeKiB = 0;
     const Timing huge = loadInChild({"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, hugeKiB);
     put("load in a fresh process, heap on huge pages (for comparison)", ResultTable::millis(huge));
-    put("that load / `wc -l`", ResultTable::ratio(huge, wc_));
+    put("huge-page load / `wc -l`", ResultTable::ratio(huge, wc_));
     put("peak RSS of an idle process (for reference)",
         ResultTable::mebibytes(static_cast<double>(idleKiB) * 1024.0));
     put("peak RSS of a process after the load", ResultTable::mebibytes(peak));
