@@ -65,7 +65,9 @@ void SheetCopier::copyBlock() {
             held_.emplace_back(line);
         }
     }
-    writeHeld();  // the file ended inside the block
+    // The file ended inside the block: its edits are still stored.
+    if (comp) addMissingFields(*comp);
+    writeHeld();
 }
 
 // The record whose texts the block of `partLine` takes, or nullptr to leave the block.

@@ -353,7 +353,8 @@ TEST(Saver, CopiesOddBlockShapesWithoutLosingALine) {
                    "F 2 \"R_0603\" H 0 0 50  0001 C CNN\n$EndComp\nafter\n"},
         {"the file ends inside the block",
          kHeader + "$Comp\nL R R1\nU 1 1 X\nF 1 \"10k\" H\nF 0 \"R1\" H",
-         kHeader + "$Comp\nL R R1\nU 1 1 X\nF 1 \"new\" H\nF 0 \"R1\" H\n"},
+         kHeader + "$Comp\nL R R1\nU 1 1 X\nF 1 \"new\" H\nF 2 \"R_0603\" H 0 0 50  0001 C CNN\n"
+                   "F 0 \"R1\" H\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,7 +362,7 @@ TEST(Saver, CopiesOddBlockShapesWithoutLosingALine) {
         s.write("a.sch", c.input);
         s.load("a.sch");
         s.edit("R1", 1, "new");
-        s.edit("R1", 2, "R_0603");  // no footprint line; none is added to an unfinished block
+        s.edit("R1", 2, "R_0603");  // no footprint line: one is added, also to an unfinished block
         s.save();
         EXPECT_EQ(s.read("a.sch"), c.output);
     }
