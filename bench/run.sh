@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark in Release and measures load, table refresh, the ENTER step, save
 # and memory at 10,000, 100,000 and 1,000,000 components, next to `wc -l` and `cp` + `sync`
-# of the same files. Prints the Markdown table of docs/performance.md on standard output
+# of the same files. Prints the Markdown table of the README's Performance section on standard output
 # and progress on standard error. Arguments go to zelvane_bench, for example
 #   bench/run.sh --sizes 10000 --reps 1        (a quick look)
 #   bench/run.sh --dir /var/tmp/zb             (files elsewhere than /tmp)
