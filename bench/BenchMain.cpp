@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
     try {
         for (std::size_t i = 0; i < opt.sizes.size(); ++i) {
             ScaleOptions so;
-            so.spec.components = opt.sizes[i];
-            so.spec.sheetFiles = std::max<std::size_t>(3, opt.sizes[i] / opt.perSheet);
-            so.spec.seed = opt.seed;
+            so.shape.components = opt.sizes[i];
+            so.shape.sheetFiles = std::max<std::size_t>(3, opt.sizes[i] / opt.perSheet);
+            so.shape.seed = opt.seed;
             so.reps = opt.reps;
             so.workDir = opt.dir + "/n" + std::to_string(opt.sizes[i]);
             so.keep = opt.keep;

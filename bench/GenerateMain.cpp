@@ -13,11 +13,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: zelvane_generate DIR COMPONENTS SHEET_FILES [SEED]\n";
         return 2;
     }
-    zelvane::bench::HierarchySpec spec;
-    spec.components = std::stoul(argv[2]);
-    spec.sheetFiles = std::stoul(argv[3]);
-    if (argc == 5) spec.seed = std::stoull(argv[4]);
-    auto made = zelvane::bench::HierarchyGenerator(spec).write(argv[1]);
+    zelvane::bench::HierarchyShape shape;
+    shape.components = std::stoul(argv[2]);
+    shape.sheetFiles = std::stoul(argv[3]);
+    if (argc == 5) shape.seed = std::stoull(argv[4]);
+    auto made = zelvane::bench::HierarchyGenerator(shape).write(argv[1]);
     std::cout << made.files.size() << " files, " << made.bytes << " bytes, " << made.components
               << " component records, " << made.sheetRecords << " sheet records, root " << argv[1]
               << "/" << made.root << '\n';

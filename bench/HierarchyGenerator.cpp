@@ -99,23 +99,23 @@ void Line(std::string& out, const Parts&... parts) {
 
 }  // namespace
 
-HierarchyGenerator::HierarchyGenerator(HierarchySpec spec) : spec_(spec), rng_(spec.seed) {
-    if (spec_.sheetFiles == 0) throw std::invalid_argument("a hierarchy needs a root file");
+HierarchyGenerator::HierarchyGenerator(HierarchyShape shape) : shape_(shape), rng_(shape.seed) {
+    if (shape_.sheetFiles == 0) throw std::invalid_argument("a hierarchy needs a root file");
 }
 
 // Shares the records out: one share per sheet block that leads to a file, so the repeated
 // file's share counts twice; the rest goes to the root.
 std::vector<HierarchyGenerator::Quota> HierarchyGenerator::plan() const {
-    const std::size_t m = spec_.sheetFiles;
+    const std::size_t m = shape_.sheetFiles;
     std::vector<Quota> quotas(m);
     for (std::size_t k = 1; k < m; ++k) quotas[(k - 1) / kFanOut].children.push_back({k, false});
     const bool repeat = m >= 2;
     if (repeat) quotas[0].children.push_back({m - 1, true});
 
     const std::size_t readings = m + (repeat ? 1 : 0);
-    const std::size_t share = spec_.components / readings;
+    const std::size_t share = shape_.components / readings;
     for (Quota& q : quotas) q.records = share;
-    quotas[0].records += spec_.components - share * readings;
+    quotas[0].records += shape_.components - share * readings;
     return quotas;
 }
 
@@ -128,7 +128,7 @@ std::string HierarchyGenerator::fileName(std::size_t index) const {
 
 GeneratedHierarchy HierarchyGenerator::write(const std::string& folder) {
     result_ = GeneratedHierarchy{};
-    rng_.seed(spec_.seed);
+    rng_.seed(shape_.seed);
     counters_.clear();
     powerNumber_ = flagNumber_ = 1;
 
@@ -186,7 +186,7 @@ void HierarchyGenerator::header(std::string& out, std::size_t index) {
     Line(out, "EELAYER END");
     Line(out, "$Descr A3 16535 11693");
     Line(out, "encoding utf-8");
-    Line(out, "Sheet ", std::to_string(index + 1), " ", std::to_string(spec_.sheetFiles));
+    Line(out, "Sheet ", std::to_string(index + 1), " ", std::to_string(shape_.sheetFiles));
     Line(out, "Title \"Scale test board\"");
     Line(out, "Date \"2019-05-14\"");
     Line(out, "Rev \"1.0\"");

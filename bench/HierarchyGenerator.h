@@ -9,7 +9,7 @@
 namespace zelvane::bench {
 
 // What to generate.
-struct HierarchySpec {
+struct HierarchyShape {
     std::size_t components = 1000;  // component records a load yields (one per unit)
     std::size_t sheetFiles = 4;     // files, the root included
     std::uint64_t seed = 1;
@@ -31,7 +31,7 @@ struct GeneratedHierarchy {
 // with nested sub-sheets (each file refers to up to four children), one leaf file that a
 // second sheet block in the root refers to as well, multi-unit parts, power symbols, field
 // lines with realistic texts and flags, wires, junctions, labels and notes, LF line ends.
-// The same spec always gives the same bytes.
+// The same shape always gives the same bytes.
 //
 // `components` counts records as a load makes them: every unit is one, and the components of
 // the repeated file count once per sheet block that refers to it.
@@ -47,7 +47,7 @@ class HierarchyGenerator {
         std::vector<const char*> footprints;
     };
 
-    explicit HierarchyGenerator(HierarchySpec spec);
+    explicit HierarchyGenerator(HierarchyShape shape);
 
     // Writes the files into `folder` (created when missing). Sub-sheet file names are
     // relative to that folder, as KiCad writes them: load with it as the working directory.
@@ -83,7 +83,7 @@ class HierarchyGenerator {
     std::string timestamp();
     std::string reference(const std::string& prefix);
 
-    HierarchySpec spec_;
+    HierarchyShape shape_;
     std::mt19937_64 rng_;
     std::vector<std::pair<std::string, std::size_t>> counters_;  // next number per prefix
     std::size_t powerNumber_ = 1;

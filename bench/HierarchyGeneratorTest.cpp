@@ -17,10 +17,10 @@ using zelvane::test::ScopedCwd;
 using zelvane::test::TempDir;
 
 TEST(HierarchyGenerator, SameSpecGivesTheSameBytesAndAnotherSeedOtherBytes) {
-    const HierarchySpec spec{700, 9, 42};
+    const HierarchyShape shape{700, 9, 42};
     TempDir a, b, c;
-    GeneratedHierarchy first = HierarchyGenerator(spec).write(a.path().string());
-    GeneratedHierarchy again = HierarchyGenerator(spec).write(b.path().string());
+    GeneratedHierarchy first = HierarchyGenerator(shape).write(a.path().string());
+    GeneratedHierarchy again = HierarchyGenerator(shape).write(b.path().string());
     GeneratedHierarchy other = HierarchyGenerator({700, 9, 43}).write(c.path().string());
     ASSERT_EQ(first.files, again.files);
     ASSERT_EQ(first.files, other.files);

@@ -70,7 +70,7 @@ void ScaleRun::run() {
     fs::remove_all(options_.workDir);
     fs::create_directories(options_.workDir);
     // The hierarchy, its copy and the backups of a save, with room to spare.
-    const auto needed = static_cast<std::uintmax_t>(options_.spec.components) * 600 * 4;
+    const auto needed = static_cast<std::uintmax_t>(options_.shape.components) * 600 * 4;
     if (fs::space(options_.workDir).available < needed)
         throw std::runtime_error("not enough free space under " + options_.workDir + " (" +
                                  ResultTable::mebibytes(static_cast<double>(needed)) + " needed)");
@@ -87,8 +87,8 @@ void ScaleRun::run() {
 void ScaleRun::generate() {
     progress("writing the hierarchy");
     Stopwatch watch;
-    generated_ = HierarchyGenerator(options_.spec).write(hierarchyDir_);
-    check(generated_.components == options_.spec.components, "generated component count");
+    generated_ = HierarchyGenerator(options_.shape).write(hierarchyDir_);
+    check(generated_.components == options_.shape.components, "generated component count");
     put("sheet files / sheet records",
         WithSeparators(generated_.files.size()) + " / " + WithSeparators(generated_.sheetRecords));
     put("size of the files", ResultTable::mebibytes(static_cast<double>(generated_.bytes)));
@@ -333,7 +333,7 @@ void ScaleRun::checkSorted(int sortMethod) const {
 
 void ScaleRun::check(bool ok, const std::string& what) const {
     if (!ok)
-        throw std::runtime_error("wrong result at " + WithSeparators(options_.spec.components) +
+        throw std::runtime_error("wrong result at " + WithSeparators(options_.shape.components) +
                                  " components: " + what);
 }
 
@@ -343,7 +343,7 @@ void ScaleRun::put(const std::string& row, std::string figure, const std::string
 }
 
 void ScaleRun::progress(const std::string& what) const {
-    std::cerr << "[" << WithSeparators(options_.spec.components) << "] " << what << '\n';
+    std::cerr << "[" << WithSeparators(options_.shape.components) << "] " << what << '\n';
 }
 
 }  // namespace zelvane::bench

@@ -16,7 +16,7 @@
 namespace zelvane::bench {
 
 struct ScaleOptions {
-    HierarchySpec spec;
+    HierarchyShape shape;
     int reps = 3;
     std::string workDir;  // the hierarchy and its copy go below it
     bool keep = false;    // leave the files in place afterwards

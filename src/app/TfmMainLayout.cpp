@@ -187,13 +187,13 @@ QFrame* TfmMain::buildTopPanel() {
 }
 
 void TfmMain::buildFilterPanel(QWidget* parent, int index, int left, int width) {
-    const FilterPanel& spec = kFilterPanels[index];
-    QFrame* panel = MakePanel(parent, spec.panel);
+    const FilterPanel& panelDef = kFilterPanels[index];
+    QFrame* panel = MakePanel(parent, panelDef.panel);
     panel->setGeometry(left, kFilterTop, width, kFilterHeight);
     filterPanels[static_cast<std::size_t>(index)] = panel;
 
-    auto* title = new QLabel(spec.titleText, panel);
-    title->setObjectName(spec.title);
+    auto* title = new QLabel(panelDef.titleText, panel);
+    title->setObjectName(panelDef.title);
     title->setGeometry(30, 2, width - 66, 25);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(Face(13, true));
@@ -207,7 +207,7 @@ void TfmMain::buildFilterPanel(QWidget* parent, int index, int left, int width) 
         MakeSpeedButton(panel, 2 * index + 2, index + 11, "v", width - 32, 16);
 
     filterFields[static_cast<std::size_t>(index)] =
-        MakeField(panel, spec.field, QRect(2, 30, width - 9, 25), Face(13));
+        MakeField(panel, panelDef.field, QRect(2, 30, width - 9, 25), Face(13));
 }
 
 QFrame* TfmMain::buildGridPanel() {
