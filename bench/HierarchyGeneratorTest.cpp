@@ -16,7 +16,7 @@ using zelvane::test::ReadFile;
 using zelvane::test::ScopedCwd;
 using zelvane::test::TempDir;
 
-TEST(HierarchyGenerator, SameSpecGivesTheSameBytesAndAnotherSeedOtherBytes) {
+TEST(HierarchyGenerator, SameShapeGivesTheSameBytesAndAnotherSeedOtherBytes) {
     const HierarchyShape shape{700, 9, 42};
     TempDir a, b, c;
     GeneratedHierarchy first = HierarchyGenerator(shape).write(a.path().string());
