@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeUserPort.h"
+#include "LoadedFolder.h"
 #include "IoError.h"
 #include "SchematicLoader.h"
 #include "SchematicSaver.h"
@@ -21,19 +22,7 @@ using namespace zelvane::test;
 
 namespace {
 
-const std::string kHeader = "EESchema Schematic File Version 2\n";
-const std::string kLoadErr = "Zelvane: error reading sheet";
 
-struct Loaded {
-    TempDir dir;
-    Document doc;
-    FakeUserPort port;
-    void load(const std::string& root) {
-        ScopedCwd cwd(dir.path());
-        port.title = "-";
-        LoadSheet(doc, port, root);
-    }
-};
 
 // Sheet, reference and the three field texts of every record, in list order.
 std::vector<std::string> Records(const Document& doc) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "FakeUserPort.h"
+#include "LoadedFolder.h"
 #include "IoError.h"
 #include "SchematicLoader.h"
 #include "TestFiles.h"
@@ -15,8 +16,6 @@ using namespace zelvane::test;
 
 namespace {
 
-const std::string kHeader = "EESchema Schematic File Version 2\n";
-const std::string kLoadErr = "Zelvane: error reading sheet";
 
 struct Rec {
     std::string sheet, ref, part, value, footpr, user;
@@ -42,16 +41,6 @@ std::vector<std::pair<std::string, std::string>> Sheets(const Document& doc) {
 }
 
 // Writes the files of one case into a fresh folder and loads `root` from there.
-struct Loaded {
-    TempDir dir;
-    Document doc;
-    FakeUserPort port;
-    void load(const std::string& root) {
-        ScopedCwd cwd(dir.path());
-        port.title = "-";
-        LoadSheet(doc, port, root);
-    }
-};
 
 std::string Comp(const std::string& partLine, const std::string& fields) {
     return "$Comp\n" + partLine + "\nU 1 1 5A1B2C3D\nP 1000 1000\n" + fields +
