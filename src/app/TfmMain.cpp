@@ -90,6 +90,13 @@ void TfmMain::connectHandlers() {
     connect(sgGrid, &StringGrid::mouseUp, this, &TfmMain::sgGridMouseUp);
 }
 
+namespace {
+// Double-click handlers of the six filter titles, in column order.
+constexpr void (TfmMain::*kTitleDblClick[kGridColumns])() = {
+    &TfmMain::Label1DblClick, &TfmMain::Label2DblClick, &TfmMain::Label3DblClick,
+    &TfmMain::Label4DblClick, &TfmMain::Label5DblClick, &TfmMain::Label6DblClick};
+}  // namespace
+
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn && (watched == edEdit || watched == mmLog)) {
@@ -99,7 +106,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) edEditKeyPress(kEnter);
     } else if (type == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < kGridColumns; ++i)
-            if (watched == filterTitles[static_cast<std::size_t>(i)]) clearFilter(i);
+            if (watched == filterTitles[static_cast<std::size_t>(i)])
+                (this->*kTitleDblClick[static_cast<std::size_t>(i)])();
     } else if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
         for (QLineEdit* field : filterFields) {
             if (watched != field) continue;
