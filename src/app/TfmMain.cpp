@@ -294,7 +294,9 @@ void TfmMain::Selecteditcell1Click() {
 void TfmMain::edEditKeyPress(char Key) {
     if (Key != kEnter) return;
     const CellRect sel = sgGrid->selectionRect();
-    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_)) model_->cellsChanged(sel);
+    // Other rows of the edited components show the new text too.
+    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_))
+        model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
 }
 
 // --- Copy-from mode ---

@@ -15,12 +15,20 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Modified, b.Modified);
     swap(a.Source, b.Source);
     swap(a.RefGroup, b.RefGroup);
+    swap(a.Serial, b.Serial);
+    swap(a.Block, b.Block);
 }
 
 void Document::clear() {
     refNumbers_.clear();
     firstHolder_.clear();
     numbersValid_ = false;
+    groupOf_.clear();
+    groupStart_.clear();
+    groupMembers_.clear();
+    groupsValid_ = false;
+    recordOf_.clear();
+    recordsValid_ = false;
     compHead_ = nullptr;
     sheetHead_ = nullptr;
     compStore_.clear();
@@ -38,7 +46,12 @@ PKSheet Document::insertSheet(std::string sheetName, std::string fileName) {
 }
 
 PKComponent Document::insertComponent(PKSheet sheet) {
+    const auto serial = static_cast<std::uint32_t>(compStore_.size());
     TKComponent& c = compStore_.emplace_back();
+    c.Serial = serial;
+    groupOf_.push_back(serial);
+    groupsValid_ = false;
+    recordsValid_ = false;
     if (sheet) c.SheetName = sheet->SheetName;
     c.Source = sheet;
     c.ps = compHead_;
@@ -69,6 +82,35 @@ void Document::findFirstHolders() const {
 
 void Document::orderChanged() {
     if (numbersValid_) findFirstHolders();
+    if (recordsValid_) findRecords();
+}
+
+void Document::findRecords() const {
+    recordOf_.resize(compStore_.size());
+    for (PKComponent c = compHead_; c; c = c->ps) recordOf_[c->Serial] = c;
+    recordsValid_ = true;
+}
+
+PKComponent Document::recordOf(std::uint32_t serial) const {
+    if (!recordsValid_) findRecords();
+    return recordOf_[serial];
+}
+
+void Document::shareGroup(PKComponent c, std::uint32_t withSerial) {
+    groupOf_[c->Serial] = groupOf_[withSerial];
+    groupsValid_ = false;
+}
+
+// Groups are numbered by their first content's Serial; most hold one content.
+void Document::buildGroups() {
+    const std::size_t n = groupOf_.size();
+    groupStart_.assign(n + 1, 0);
+    for (std::uint32_t g : groupOf_) ++groupStart_[g + 1];
+    for (std::size_t g = 0; g < n; ++g) groupStart_[g + 1] += groupStart_[g];
+    groupMembers_.resize(n);
+    std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
+    for (std::uint32_t s = 0; s < n; ++s) groupMembers_[next[groupOf_[s]]++] = s;
+    groupsValid_ = true;
 }
 
 PKComponent Document::findComponent(std::string_view ref) const {

@@ -19,7 +19,7 @@ namespace zelvane {
 // rearranges the component contents. Records are owned by the document and keep their
 // addresses until clear().
 class Document {
-public:
+  public:
     Document() = default;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -48,9 +48,27 @@ public:
     PKSheet findSheet(std::string_view name) const;
 
     // Must be called whenever record contents were exchanged (the sort does it). Finds the
-    // first holder of each reference again at once (one walk of the list), so that the
-    // lookups of the next edit do not pay for the sort.
+    // first holder of each reference and the record of each content again at once (one
+    // walk of the list), so that the lookups of the next edit do not pay for the sort.
     void orderChanged();
+
+    // Edit groups. Every content starts in a group of its own; the loader puts contents
+    // that stand for one component block of one file together (the units of one annotated
+    // part, and every read of a block of a sheet file that several sheets use), and an edit
+    // of any of them is written into all. `c` must be in a group of its own.
+    void shareGroup(PKComponent c, std::uint32_t withSerial);
+
+    // The record that holds the content with this Serial now.
+    PKComponent recordOf(std::uint32_t serial) const;
+
+    // Calls f on the record of every content in the group of `c`, `c`'s own included.
+    template <class F>
+    void forEachInGroup(const TKComponent& c, F&& f) {
+        if (!groupsValid_) buildGroups();
+        const std::uint32_t g = groupOf_[c.Serial];
+        for (std::uint32_t i = groupStart_[g]; i < groupStart_[g + 1]; ++i)
+            f(*recordOf(groupMembers_[i]));
+    }
 
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
@@ -64,7 +82,7 @@ public:
         for (PKSheet s = sheetHead_; s; s = s->ps) f(*s);
     }
 
-private:
+  private:
     // Heterogeneous lookup: a string_view finds a std::string key without a copy.
     struct TextHash {
         using is_transparent = void;
@@ -75,6 +93,8 @@ private:
 
     void numberReferences() const;
     void findFirstHolders() const;
+    void findRecords() const;
+    void buildGroups();
 
     RecordStore<TKComponent> compStore_;
     RecordStore<TKSheet> sheetStore_;
@@ -86,6 +106,17 @@ private:
     // Number → first record in list order holding a content with that text.
     mutable std::vector<PKComponent> firstHolder_;
     mutable bool numbersValid_ = false;
+
+    // Per Serial: the Serial of its group's first content (the group's number).
+    std::vector<std::uint32_t> groupOf_;
+    // Per group number g, the Serials of its contents: groupMembers_[groupStart_[g] ..
+    // groupStart_[g + 1]).
+    std::vector<std::uint32_t> groupStart_;
+    std::vector<std::uint32_t> groupMembers_;
+    bool groupsValid_ = false;
+    // Per Serial: the record that holds that content.
+    mutable std::vector<PKComponent> recordOf_;
+    mutable bool recordsValid_ = false;
 };
 
 }  // namespace zelvane

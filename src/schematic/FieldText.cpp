@@ -37,4 +37,8 @@ std::string_view PartLineName(std::string_view line) {
     return sp == std::string_view::npos ? std::string_view{} : rest.substr(0, sp);
 }
 
+bool IsAnnotated(std::string_view reference) {
+    return !reference.empty() && reference.find('?') == std::string_view::npos;
+}
+
 }  // namespace zelvane

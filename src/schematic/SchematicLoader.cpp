@@ -1,7 +1,10 @@
 #include "SchematicLoader.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "FieldText.h"
@@ -13,21 +16,41 @@ namespace zelvane {
 namespace {
 
 class Loader {
-public:
-    Loader(Document& doc, UserPort& port) : doc_(doc), port_(port) {}
+  public:
+    Loader(Document& doc, UserPort& port, const std::string& rootFile)
+        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)) {}
 
     void loadFile(std::string FN, const std::string& TITLE, bool root,
                   const std::string* parentFile);
 
-private:
+  private:
+    // What the reads of one file have made so far: the content of each listed block (by
+    // its place in the file) and of each annotated reference, as the Serial of the first
+    // content made for it.
+    struct FileBlocks {
+        std::vector<std::uint32_t> serialOfBlock;
+        std::unordered_map<std::string_view, std::uint32_t> serialOfReference;
+    };
+
     bool resolve(std::string& FN, const std::string* parentFile);
-    void readComponentBlock(LineReader& in, PKSheet sheet);
+    bool refuseHeader(std::string_view firstLine, const std::string& FN);
+    void readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
+                            std::uint32_t& ordinal);
+    void joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal);
     void readSheetBlock(LineReader& in, const std::string& FN);
     void takeTitle(std::string_view line, const std::string& FN);
 
+    static std::string DirectoryOf(const std::string& name) {
+        std::size_t slash = name.rfind('/');
+        if (slash == std::string::npos) return {};
+        return name.substr(0, slash + 1);
+    }
+
     Document& doc_;
     UserPort& port_;
+    std::string rootDir_;
     std::vector<FileIdentity> chain_;  // files being read, root first
+    std::map<FileIdentity, FileBlocks> blocks_;
 };
 
 // Pops the identity pushed for a file when its reading ends, also on an exception.
@@ -36,25 +59,28 @@ struct ChainEntry {
     ~ChainEntry() { chain.pop_back(); }
 };
 
-std::string DirectoryOf(const std::string& name) {
-    std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return {};
-    return name.substr(0, slash + 1);
-}
-
-// Finds the name to open: as written, or else, for a relative name, relative to the
-// folder of the file that refers to it. Reports a name under which nothing exists.
+// Finds the name to open. A relative sub-sheet name is looked up beside the root
+// schematic first, as KiCad does, then beside the file that refers to it, then relative to
+// the working directory. Reports a name under which nothing exists.
 bool Loader::resolve(std::string& FN, const std::string* parentFile) {
-    if (FileExists(FN)) return true;
     if (parentFile && !FN.empty() && FN.front() != '/') {
-        std::string dir = DirectoryOf(*parentFile);
-        if (!dir.empty() && FileExists(dir + FN)) {
-            FN = dir + FN;
-            return true;
+        for (const std::string& dir : {rootDir_, DirectoryOf(*parentFile)}) {
+            if (!dir.empty() && FileExists(dir + FN)) {
+                FN = dir + FN;
+                return true;
+            }
         }
     }
+    if (FileExists(FN)) return true;
     port_.message("File not found " + FN, kLoaderTitle, kFlagsOk);
     return false;
+}
+
+bool Loader::refuseHeader(std::string_view firstLine, const std::string& FN) {
+    if (firstLine == kHeaderLine) return false;
+    port_.message("File " + FN + " does not begin with \"EEschema schema... version 2\"",
+                  kLoaderTitle, kFlagsOk);
+    return true;
 }
 
 void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
@@ -63,34 +89,45 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
 
     std::optional<FileIdentity> id = FileIdentity::of(FN);
     if (id && std::find(chain_.begin(), chain_.end(), *id) != chain_.end()) {
-        port_.message("File " + FN + " refers back to itself through its sub-sheets; it is not read again",
-                      kLoaderTitle, kFlagsOk);
+        port_.message(
+            "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
+            kLoaderTitle, kFlagsOk);
         return;
+    }
+
+    std::optional<LineReader> in;
+    long LN = 0;
+    if (root) {
+        // A root of another format is refused before the open document is given up.
+        in.emplace(FN);
+        if (!in->atEnd()) {
+            ++LN;
+            if (refuseHeader(in->readLine(), FN)) return;
+        }
     }
 
     port_.log("Reading sheet " + FN);
     if (root) doc_.clear();
     PKSheet sheet = doc_.insertSheet(TITLE, FN);
+    if (!in) in.emplace(FN);
 
-    LineReader in(FN);
     chain_.push_back(id.value_or(FileIdentity{}));
     ChainEntry entry{chain_};
+    // A file without identity shares its blocks with no other read.
+    FileBlocks ownBlocks;
+    FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
+    std::uint32_t ordinal = 0;
 
-    long LN = 0;
-    while (!in.atEnd()) {
-        std::string_view ST = in.readLine();
+    while (!in->atEnd()) {
+        std::string_view ST = in->readLine();
         ++LN;
-        if (LN == 1 && ST != kHeaderLine) {
-            port_.message("File " + FN + " does not begin with \"EEschema schema... version 2\"",
-                          kLoaderTitle, kFlagsOk);
-            return;
-        }
+        if (LN == 1 && refuseHeader(ST, FN)) return;
         if (ST.starts_with(kTitlePrefix)) {
             takeTitle(ST, FN);
         } else if (ST == kCompStart) {
-            readComponentBlock(in, sheet);
+            readComponentBlock(*in, sheet, blocks, ordinal);
         } else if (ST == kSheetStart) {
-            readSheetBlock(in, FN);
+            readSheetBlock(*in, FN);
         }
     }
 }
@@ -102,7 +139,8 @@ void Loader::takeTitle(std::string_view line, const std::string& FN) {
     port_.takeTitle(std::string(title), AbsoluteName(FN));
 }
 
-void Loader::readComponentBlock(LineReader& in, PKSheet sheet) {
+void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
+                                std::uint32_t& ordinal) {
     PKComponent comp = nullptr;
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
@@ -117,6 +155,7 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet) {
             comp = doc_.insertComponent(sheet);
             comp->Part = PartLineName(ST);
             comp->Reference = PartLineReference(ST);
+            joinGroup(comp, blocks, ordinal++);
             continue;
         }
         int kind = FieldLineKind(ST);
@@ -125,6 +164,22 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet) {
         std::string& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
         field = text;
     }
+}
+
+// A block read before (the file is used by several sheets) is the same component; so are
+// the blocks of one annotated reference in one file (the units of one part). A reference
+// that ends in "?" is not annotated yet: each such block is a component of its own.
+void Loader::joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal) {
+    comp->Block = ordinal;
+    if (ordinal < blocks.serialOfBlock.size()) {
+        doc_.shareGroup(comp, blocks.serialOfBlock[ordinal]);
+        return;
+    }
+    blocks.serialOfBlock.push_back(comp->Serial);
+    if (!IsAnnotated(comp->Reference)) return;
+    // The view points into the record, which keeps its place until the load ends.
+    auto [it, added] = blocks.serialOfReference.try_emplace(comp->Reference, comp->Serial);
+    if (!added) doc_.shareGroup(comp, it->second);
 }
 
 void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
@@ -148,7 +203,7 @@ void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
 }  // namespace
 
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
-    Loader(doc, port).loadFile(FN, kRootSheetName, true, nullptr);
+    Loader(doc, port, FN).loadFile(FN, kRootSheetName, true, nullptr);
 }
 
 }  // namespace zelvane

@@ -37,13 +37,13 @@ class Saver {
     void findFiles();
     void buildLookups();
     std::string resolveLink(const std::string& fileName);
-    void rewrite(const std::string& fileName, const ReferenceLookup& refs);
+    void rewrite(const std::string& fileName, const BlockLookup& blocks);
 
     Document& doc_;
     UserPort& port_;
     FileLayer& fs_;
     std::unordered_map<const TKSheet*, SheetFile> files_;
-    std::map<FileIdentity, ReferenceLookup> lookups_;
+    std::map<FileIdentity, BlockLookup> lookups_;
 };
 
 // A file opened for reading, closed when the scope ends.
@@ -71,7 +71,7 @@ void Saver::run() {
 
     // All identities were taken before the first rewrite, which gives a file a new one.
     std::set<FileIdentity> done;
-    static const ReferenceLookup kNone;
+    static const BlockLookup kNone;
     for (PKSheet s = doc_.fSheet(); s; s = s->ps) {
         if (!s->Modified) continue;
         const SheetFile& file = files_[s];
@@ -123,8 +123,11 @@ void Saver::buildLookups() {
         if (!s) return;
         const SheetFile& file = files_[s];
         if (!file.id) return;
-        auto [it, added] = lookups_[*file.id].try_emplace(c.Reference, nullptr);
-        if (c.Modified && !it->second) it->second = &c;
+        BlockLookup& blocks = lookups_[*file.id];
+        if (blocks.size() <= c.Block) blocks.resize(c.Block + std::size_t{1});
+        BlockEntry& entry = blocks[c.Block];
+        entry.reference = c.Reference;
+        if (c.Modified && !entry.modified) entry.modified = &c;
     });
 }
 
@@ -141,7 +144,7 @@ std::string Saver::resolveLink(const std::string& fileName) {
     return target;
 }
 
-void Saver::rewrite(const std::string& fileName, const ReferenceLookup& refs) {
+void Saver::rewrite(const std::string& fileName, const BlockLookup& blocks) {
     const std::string path = resolveLink(fileName);
     InputFile input(fs_, path);
     struct stat st {};
@@ -156,7 +159,7 @@ void Saver::rewrite(const std::string& fileName, const ReferenceLookup& refs) {
         LineReader in([&](char* buf, std::size_t size) { return fs_.read(input.fd(), buf, size); },
                       path);
         BufferedWriter out(fs_, output.fd(), path);
-        SheetCopier(in, out, refs, port_).run();
+        SheetCopier(in, out, blocks, port_).run();
         out.flush();
     }
     output.commit(st.st_mode & 07777, path + kBackupSuffix);

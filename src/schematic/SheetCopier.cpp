@@ -31,7 +31,19 @@ void SheetCopier::run() {
     while (!in_.atEnd()) {
         std::string_view line = in_.readLine();
         out_.line(line);
-        if (line == kCompStart) copyBlock();
+        if (line == kCompStart)
+            copyBlock();
+        else if (line == kSheetStart)
+            copySheetBlock();
+    }
+}
+
+// The loader reads no component inside a sheet block, so neither is one counted here.
+void SheetCopier::copySheetBlock() {
+    while (!in_.atEnd()) {
+        std::string_view line = in_.readLine();
+        out_.line(line);
+        if (line == kSheetEnd) return;
     }
 }
 
@@ -55,7 +67,8 @@ void SheetCopier::copyBlock() {
             if (comp) addMissingFields(*comp);
             writeHeld();
             out_.line(line);
-            if (PartLineReference(line).find('#') != std::string_view::npos) return;
+            // Power symbols and flags: the loader passes the whole block over.
+            if (line.find('#') != std::string_view::npos) return;
             comp = componentOf(line);
         } else if (!comp) {
             out_.line(line);  // also field lines before the part line
@@ -73,13 +86,12 @@ void SheetCopier::copyBlock() {
 // The record whose texts the block of `partLine` takes, or nullptr to leave the block.
 const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
     std::string_view ref = PartLineReference(partLine);
-    if (ref.find('#') != std::string_view::npos) return nullptr;
-    auto it = refs_.find(ref);
-    if (it == refs_.end()) {
+    const std::size_t block = nextBlock_++;
+    if (block >= blocks_.size() || blocks_[block].reference != ref) {
         port_.message(kComponentNotFound + std::string(ref), kSaverTitle, kFlagsOk);
         return nullptr;
     }
-    return it->second;
+    return blocks_[block].modified;
 }
 
 std::string SheetCopier::rebuild(std::string_view line, int kind, const TKComponent& comp) {

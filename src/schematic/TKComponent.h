@@ -24,18 +24,22 @@ struct TKComponent {
     // write an edit back into the very file it came from.
     TKSheet* Source = nullptr;
 
-    // Data row of the table that shows this record after the latest refresh, 0 for none.
-    // Positional like Included: it is not exchanged.
-    int Row = 0;
-
     // The document's number for this Reference text. It moves with the texts, so the
     // document's lookup by reference survives a sort without being built again.
     std::uint32_t RefGroup = 0;
+
+    // The content's own number: the order in which the loader made it (0 for the first).
+    // It moves with the texts, so it names the same component whatever the list order.
+    std::uint32_t Serial = 0;
+
+    // Which listed component block of its file the content was read from: 0 for the first
+    // block whose part line gives a record, 1 for the next, and so on. Moves with the texts.
+    std::uint32_t Block = 0;
 };
 using PKComponent = TKComponent*;
 
-// Exchanges the contents (six texts, Modified, Source and RefGroup) of two records; links,
-// Included and Row stay where they are.
+// Exchanges the contents (six texts, Modified, Source, RefGroup, Serial and Block) of two
+// records; links and Included stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 
 }  // namespace zelvane

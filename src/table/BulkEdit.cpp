@@ -32,11 +32,12 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
     }
     grid.setCells(col, sel.top, sel.bottom, text);
     for (int r = sel.top; r <= sel.bottom; ++r) {
-        PKComponent rec = doc.findComponent(grid.cell(1, r));
+        const TKComponent* rec = grid.record(r);
         if (!rec) continue;
-        grid.keepShownText(*rec, col);
-        ColumnText(*rec, col) = text;
-        rec->Modified = true;
+        doc.forEachInGroup(*rec, [&](TKComponent& member) {
+            ColumnText(member, col) = text;
+            member.Modified = true;
+        });
     }
     const long count = static_cast<long>(sel.bottom) - sel.top + 1;
     port.log("Wrote \"" + text + "\" in " + std::to_string(count) + " components.");

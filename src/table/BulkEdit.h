@@ -31,8 +31,9 @@ struct CellRect {
 bool IsStorableFieldText(std::string_view text);
 
 // The ENTER step: writes `text` into every selected cell of one editable column and into
-// the matching field of the first record with each row's Ref text, marks those records
-// modified, logs the write and sets the unsaved-changes indicator. Refusals are shown as
+// the matching field of the component each row shows (every record of its edit group, so
+// the other rows of that component show it too), marks those records modified, logs the
+// write and sets the unsaved-changes indicator. Refusals are shown as
 // message boxes and change nothing. Returns true when the text was applied.
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
                UserPort& port);

@@ -4,12 +4,18 @@ namespace zelvane {
 
 const std::string& ColumnText(const TKComponent& c, int col) {
     switch (col) {
-        case 0: return c.SheetName;
-        case 1: return c.Reference;
-        case 2: return c.Part;
-        case 3: return c.Value;
-        case 4: return c.Footpr;
-        default: return c.UserField;
+        case 0:
+            return c.SheetName;
+        case 1:
+            return c.Reference;
+        case 2:
+            return c.Part;
+        case 3:
+            return c.Value;
+        case 4:
+            return c.Footpr;
+        default:
+            return c.UserField;
     }
 }
 
@@ -56,28 +62,16 @@ void GridRows::setCells(int col, int top, int bottom, const std::string& text) {
     }
 }
 
-void GridRows::keepShownText(const TKComponent& rec, int col) {
-    if (!valid() || rec.Row < 1 || static_cast<std::size_t>(rec.Row) > rows_.size()) return;
-    if (rows_[static_cast<std::size_t>(rec.Row) - 1] != &rec) return;
-    std::uint32_t* entry = ownEntry(col, rec.Row);
-    if (!entry || *entry != 0) return;
-    texts_.push_back(ColumnText(rec, col));
-    *entry = static_cast<std::uint32_t>(texts_.size());
-}
-
 void GridRows::clearOwn() {
     texts_.clear();
     for (std::vector<std::uint32_t>& own : own_) own.clear();
 }
 
 void GridRows::rebuild(Document& doc, std::vector<PKComponent> included) {
-    if (valid())
-        for (PKComponent c : rows_) c->Row = 0;
     rows_ = std::move(included);
     clearOwn();
     doc_ = &doc;
     generation_ = doc.generation();
-    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->Row = static_cast<int>(i + 1);
 }
 
 void GridRows::reset() {

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 #include "Document.h"
@@ -22,7 +22,7 @@ inline constexpr int kFirstEditableColumn = 3;  // Value; Sheet, Ref and Part ar
 // changes, so the table shows what the rows were given until it is rebuilt. No text is
 // copied for an untouched cell.
 class GridRows {
-public:
+  public:
     // 2 rows (the header and one empty row) until the first rebuild and when no component
     // is shown; otherwise the data rows plus the header.
     int rowCount() const;
@@ -37,9 +37,6 @@ public:
     // kept once for all of them.
     void setCells(int col, int top, int bottom, const std::string& text);
 
-    // Keeps the text that `rec` shows in `col` in its row before the record changes.
-    void keepShownText(const TKComponent& rec, int col);
-
     // One row per record of `included`: the included components of `doc` in list order.
     void rebuild(Document& doc, std::vector<PKComponent> included);
 
@@ -49,7 +46,7 @@ public:
     // The record behind a row as of the latest rebuild, or nullptr.
     const TKComponent* record(int row) const;
 
-private:
+  private:
     bool valid() const { return doc_ && doc_->generation() == generation_; }
     // The entry of `own_` for a cell that may be written, or nullptr.
     std::uint32_t* ownEntry(int col, int row);

@@ -30,8 +30,9 @@ TEST_F(BulkEditWindowTest, EnterWritesAVerticalBlockIntoCellsAndRecords) {
     ASSERT_EQ(repaint.count(), 1);
     const QModelIndex first = repaint[0][0].value<QModelIndex>();
     const QModelIndex last = repaint[0][1].value<QModelIndex>();
+    // The whole column: other rows of an edited component show the new text as well.
     EXPECT_EQ(QRect(QPoint(first.column(), first.row()), QPoint(last.column(), last.row())),
-              QRect(QPoint(4, 0), QPoint(4, 2)));
+              QRect(QPoint(4, 0), QPoint(4, win->sgGrid->model()->rowCount() - 1)));
 
     for (int row = 1; row <= 3; ++row) EXPECT_EQ(shown(4, row), "R_0805") << row;
     EXPECT_EQ(shown(4, 4), "Package_SO:SOIC-14_3.9x8.7mm_P1.27mm");

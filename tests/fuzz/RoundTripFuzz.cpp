@@ -4,7 +4,8 @@
 // backup; a rewritten file's backup holds the original bytes, and the new file differs
 // from it only in the field lines of edited blocks (IsFaithfulRewrite); no temporary file
 // is left; and a reload gives the same records with the expected texts, where a block
-// takes the texts of the first modified record with its reference from the same file.
+// takes the texts of the edited records read from it (an edit is written into every record
+// of its group: the units of a part, each read of a block of a repeated sheet).
 // Crashes found so far are kept in the seed corpus; a reduced form of each is also a unit
 // test of the saver.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -94,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string text = gen.editText();
         Require(IsStorableFieldText(text), "edit text not storable");
         const int column = in.ConsumeIntegralInRange(3, 5);
-        (column == 3 ? c.Value : column == 4 ? c.Footpr : c.UserField) = text;
-        c.Modified = true;
+        doc.forEachInGroup(c, [&](TKComponent& m) {
+            (column == 3 ? m.Value : column == 4 ? m.Footpr : m.UserField) = text;
+            m.Modified = true;
+        });
     }
     if (in.ConsumeBool()) {  // the table's sort moves texts and marks between records
         for (PKComponent c : recs) c->Included = in.ConsumeBool();
@@ -108,16 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<FileIdentity, std::string> nameOf;
     for (const char* name : kFiles) nameOf[*FileIdentity::of(name)] = name;
     auto fileOf = [](const TKComponent& c) { return *FileIdentity::of(c.Source->FileName); };
-    std::map<std::pair<FileIdentity, std::string>, Texts> taken;  // first modified record
-    std::map<std::string, std::set<std::string>> editedRefs;      // per file name
+    std::map<std::pair<FileIdentity, std::uint32_t>, Texts> taken;  // per block
+    std::map<std::string, std::set<std::string>> editedRefs;        // per file name
     for (const TKComponent* c : Records(doc)) {
         if (!c->Modified) continue;
         const FileIdentity id = fileOf(*c);
-        taken.try_emplace({id, c->Reference}, Texts{c->Value, c->Footpr, c->UserField});
+        const Texts texts{c->Value, c->Footpr, c->UserField};
+        auto [it, added] = taken.try_emplace({id, c->Block}, texts);
+        Require(added || it->second == texts, "two reads of one block hold other texts");
         editedRefs[nameOf.at(id)].insert(c->Reference);
     }
-    std::vector<FileIdentity> pristineFiles;
-    for (const TKComponent* c : Records(pristine)) pristineFiles.push_back(fileOf(*c));
+    std::vector<std::pair<FileIdentity, std::uint32_t>> pristineBlocks;
+    for (const TKComponent* c : Records(pristine))
+        pristineBlocks.emplace_back(fileOf(*c), c->Block);
 
     port.red = true;
     SaveSchematics(doc, port);
@@ -156,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // stand between quotes (one read from a line without closing quote that ends in a
         // backslash): that field keeps its line.
         Texts expected{b.Value, b.Footpr, b.UserField};
-        auto t = taken.find({pristineFiles[i], b.Reference});
+        auto t = taken.find(pristineBlocks[i]);
         if (t != taken.end()) {
             auto take = [](std::string& own, const std::string& text) {
                 if (IsStorableFieldText(text)) own = text;

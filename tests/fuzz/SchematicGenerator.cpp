@@ -6,7 +6,8 @@ namespace zelvane::fuzz {
 
 namespace {
 
-const char* const kRefs[] = {"R1", "R2", "C1", "U1", "R 1", "#PWR01", "#FLG1", "X\xE9"};
+const char* const kRefs[] = {"R1",     "R2",    "C1",    "U1", "R 1",
+                             "#PWR01", "#FLG1", "X\xE9", "C?", "U??"};
 const char* const kLibs[] = {"Device:R", "Device:C", "power:GND", "Lib#X:R", "MCU"};
 const char* const kTails[] = {
     " H 1000 1000 50  0000 C CNN", " V 1030 2000 50  0001 C CNN", " H 0 0 50  0000 L CNN", "",

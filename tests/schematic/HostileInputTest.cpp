@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FakeUserPort.h"
-#include "LoadedFolder.h"
 #include "IoError.h"
+#include "LoadedFolder.h"
 #include "SchematicLoader.h"
 #include "SchematicSaver.h"
 #include "TestFiles.h"
@@ -21,8 +21,6 @@ using namespace zelvane;
 using namespace zelvane::test;
 
 namespace {
-
-
 
 // Sheet, reference and the three field texts of every record, in list order.
 std::vector<std::string> Records(const Document& doc) {
@@ -100,7 +98,10 @@ TEST(HostileInput, BinaryBytesAreRefusedAtTheHeaderOrCarriedThroughExactly) {
             l.port.expect("File a.sch does not begin with \"EEschema schema... version 2\"",
                           kLoadErr, 0);
         l.load("a.sch");
-        EXPECT_EQ(SheetFiles(l.doc), std::vector<std::string>{"<root>|a.sch"}) << c.name;
+        // A refused root leaves the document as it was: empty here.
+        EXPECT_EQ(SheetFiles(l.doc),
+                  c.refused ? std::vector<std::string>{} : std::vector<std::string>{"<root>|a.sch"})
+            << c.name;
         EXPECT_EQ(Records(l.doc), c.records) << c.name;
     }
 

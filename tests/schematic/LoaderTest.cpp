@@ -6,8 +6,8 @@
 #include <map>
 
 #include "FakeUserPort.h"
-#include "LoadedFolder.h"
 #include "IoError.h"
+#include "LoadedFolder.h"
 #include "SchematicLoader.h"
 #include "TestFiles.h"
 
@@ -15,7 +15,6 @@ using namespace zelvane;
 using namespace zelvane::test;
 
 namespace {
-
 
 struct Rec {
     std::string sheet, ref, part, value, footpr, user;
@@ -56,27 +55,43 @@ TEST(Loader, CutsPartLinesAndFieldLines) {
         Rec expected;
     } cases[] = {
         {"part and reference", Comp("L Device:R R1", ""), {"<root>", "R1", "Device:R", "", "", ""}},
-        {"no space after the part name", Comp("L Device:R", ""), {"<root>", "Device:R", "", "", "", ""}},
-        {"reference keeps further spaces", Comp("L R R 1 x", ""), {"<root>", "R 1 x", "R", "", "", ""}},
+        {"no space after the part name",
+         Comp("L Device:R", ""),
+         {"<root>", "Device:R", "", "", "", ""}},
+        {"reference keeps further spaces",
+         Comp("L R R 1 x", ""),
+         {"<root>", "R 1 x", "R", "", "", ""}},
         {"fields with tails",
          Comp("L R R1",
               "F 0 \"R9\" H 0 0 50  0000 C CNN\nF 1 \"10k\" H 1 2 50  0000 C CNN\n"
               "F 2 \"R_0603\" V 1 2 50  0001 C CNN\nF 3 \"note\" H 0 0 50  0001 C CNN\n"),
          {"<root>", "R1", "R", "10k", "R_0603", "note"}},
-        {"field cut off without closing quote", Comp("L R R1", "F 1 \"10k\n"),
+        {"field cut off without closing quote",
+         Comp("L R R1", "F 1 \"10k\n"),
          {"<root>", "R1", "R", "10k", "", ""}},
-        {"empty quoted text", Comp("L R R1", "F 1 \"\" H 0 0 50  0000 C CNN\n"),
+        {"empty quoted text",
+         Comp("L R R1", "F 1 \"\" H 0 0 50  0000 C CNN\n"),
          {"<root>", "R1", "R", "", "", ""}},
-        {"escaped quote stays in the text", Comp("L R R1", "F 1 \"3\\\" x\\\\\" H 0 0 50  0000 C CNN\n"),
+        {"escaped quote stays in the text",
+         Comp("L R R1", "F 1 \"3\\\" x\\\\\" H 0 0 50  0000 C CNN\n"),
          {"<root>", "R1", "R", "3\\\" x\\\\", "", ""}},
-        {"later line of the same kind wins", Comp("L R R1", "F 1 \"a\" H\nF 1 \"b\" H\n"),
+        {"later line of the same kind wins",
+         Comp("L R R1", "F 1 \"a\" H\nF 1 \"b\" H\n"),
          {"<root>", "R1", "R", "b", "", ""}},
-        {"field 10 and field 0 are not read", Comp("L R R1", "F 10 \"x\" H\nF 0 \"R7\" H\n"),
+        {"field 10 and field 0 are not read",
+         Comp("L R R1", "F 10 \"x\" H\nF 0 \"R7\" H\n"),
          {"<root>", "R1", "R", "", "", ""}},
-        {"leading blank makes no field line", Comp("L R R1", " F 1 \"x\" H\n"),
+        {"leading blank makes no field line",
+         Comp("L R R1", " F 1 \"x\" H\n"),
          {"<root>", "R1", "R", "", "", ""}},
-        {"non-ASCII bytes kept", Comp("L R R1", "F 1 \"4\xC2\xB5" "7\" H\nF 3 \"\xB5\" H\n"),
-         {"<root>", "R1", "R", "4\xC2\xB5" "7", "", "\xB5"}},
+        {"non-ASCII bytes kept",
+         Comp("L R R1",
+              "F 1 \"4\xC2\xB5"
+              "7\" H\nF 3 \"\xB5\" H\n"),
+         {"<root>", "R1", "R",
+          "4\xC2\xB5"
+          "7",
+          "", "\xB5"}},
     };
     for (const Case& c : cases) {
         Loaded l;
@@ -89,11 +104,11 @@ TEST(Loader, CutsPartLinesAndFieldLines) {
 TEST(Loader, RecognisesLineKindsOnlyWhereTheyBelong) {
     Loaded l;
     l.dir.write("a.sch", kHeader +
-                             "L Device:R R0\n"              // part line at main level
-                             "F 1 \"stray\" H\n"            // field before any part line
+                             "L Device:R R0\n"    // part line at main level
+                             "F 1 \"stray\" H\n"  // field before any part line
                              "$Comp\n"
-                             "F 1 \"no part line\" H\n"     // block without a part line
-                             "$Sheet\n"                     // inside a block: ignored
+                             "F 1 \"no part line\" H\n"  // block without a part line
+                             "$Sheet\n"                  // inside a block: ignored
                              "$EndComp\n" +
                              Comp("L power:GND #PWR01", "F 1 \"GND\" H\n") +
                              Comp("L Lib#X:R R5", "F 1 \"x\" H\n") +
@@ -118,14 +133,19 @@ TEST(Loader, AcceptsCrLfAndRefusesAnyOtherFirstLine) {
         EXPECT_EQ(Components(l.doc).size(), 1u);
         EXPECT_EQ(l.doc.fComp()->Value, "10k");
     }
-    for (std::string first : {"EESchema Schematic File Version 2 ", "EESchema Schematic File Version 4",
-                              "eeschema schematic file version 2", "\xEF\xBB\xBF" "EESchema Schematic File Version 2"}) {
+    for (std::string first :
+         {"EESchema Schematic File Version 2 ", "EESchema Schematic File Version 4",
+          "eeschema schematic file version 2",
+          "\xEF\xBB\xBF"
+          "EESchema Schematic File Version 2"}) {
         Loaded l;
         l.dir.write("a.sch", first + "\n" + body);
-        l.port.expect("File a.sch does not begin with \"EEschema schema... version 2\"", kLoadErr, 0);
+        l.port.expect("File a.sch does not begin with \"EEschema schema... version 2\"", kLoadErr,
+                      0);
         l.load("a.sch");
         EXPECT_EQ(l.doc.fComp(), nullptr) << first;
-        EXPECT_EQ(Sheets(l.doc).size(), 1u) << "the refused file keeps its sheet record";
+        EXPECT_TRUE(Sheets(l.doc).empty()) << "a refused root makes no record";
+        EXPECT_TRUE(l.port.logLines.empty());
     }
     {
         Loaded l;  // an empty file is no failure
@@ -144,18 +164,19 @@ TEST(Loader, ReadsTheHierarchyDepthFirstWithHeadInsertion) {
         ScopedCwd cwd(DataFile("hier"));
         LoadSheet(doc, port, "root.sch");
     }
-    EXPECT_EQ(port.logLines, (std::vector<std::string>{"Reading sheet root.sch", "Reading sheet power.sch",
-                                                      "Reading sheet sub/logic.sch",
-                                                      "Reading sheet sub/osc.sch"}));
-    EXPECT_EQ(Sheets(doc), (std::vector<std::pair<std::string, std::string>>{
-                               {"Osc", "sub/osc.sch"},
-                               {"Logic", "sub/logic.sch"},
-                               {"Power", "power.sch"},
-                               {"<root>", "root.sch"}}));
+    EXPECT_EQ(port.logLines, (std::vector<std::string>{
+                                 "Reading sheet root.sch", "Reading sheet power.sch",
+                                 "Reading sheet sub/logic.sch", "Reading sheet sub/osc.sch"}));
+    EXPECT_EQ(Sheets(doc),
+              (std::vector<std::pair<std::string, std::string>>{{"Osc", "sub/osc.sch"},
+                                                                {"Logic", "sub/logic.sch"},
+                                                                {"Power", "power.sch"},
+                                                                {"<root>", "root.sch"}}));
     std::vector<std::string> refs;
-    doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
-    EXPECT_EQ(refs, (std::vector<std::string>{"<root>:C1", "Osc:Y1", "Logic:U2", "Logic:U2", "Power:U1",
-                                              "<root>:R1"}));
+    doc.forEachComponent(
+        [&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
+    EXPECT_EQ(refs, (std::vector<std::string>{"<root>:C1", "Osc:Y1", "Logic:U2", "Logic:U2",
+                                              "Power:U1", "<root>:R1"}));
     EXPECT_EQ(port.title, "Test board");
     EXPECT_EQ(port.fileLabel, "(" + DataFile("hier") + "/root.sch)");
     EXPECT_TRUE(port.black);
@@ -179,7 +200,8 @@ TEST(Loader, TakesTheFirstTitleWhileTheLabelReadsDash) {
     };
     for (const Case& c : cases) {
         Loaded l;
-        l.dir.write("a.sch", kHeader + c.root + "$Sheet\nF0 \"S\" 60\nF1 \"b.sch\" 60\n$EndSheet\n");
+        l.dir.write("a.sch",
+                    kHeader + c.root + "$Sheet\nF0 \"S\" 60\nF1 \"b.sch\" 60\n$EndSheet\n");
         l.dir.write("b.sch", kHeader + c.sub);
         l.port.fileLabel = "old";
         l.load("a.sch");
@@ -198,19 +220,22 @@ TEST(Loader, TakesTheFirstTitleWhileTheLabelReadsDash) {
 
 TEST(Loader, SheetBlocksNameAndReadTheirFilesAtOnce) {
     Loaded l;
-    l.dir.write("a.sch", kHeader + Comp("L R R1", "") +
-                             "$Sheet\nF1 \"b.sch\" 60\nF0 \"Late\" 60\n$EndSheet\n"  // file before name
-                             "$Sheet\nF0 \"Twice\" 60\nF1 \"b.sch\" 60\n$EndSheet\n"
-                             "$Sheet\nF0 \"<root>\" 60\nF1 \"c \"name\".sch\" 60\n$EndSheet\n"
-                             "$Sheet\nF0 \"Gone\" 60\nF1 \"missing.sch\" 60\n$EndSheet\n" +
-                             Comp("L R R9", ""));
+    l.dir.write("a.sch",
+                kHeader + Comp("L R R1", "") +
+                    "$Sheet\nF1 \"b.sch\" 60\nF0 \"Late\" 60\n$EndSheet\n"  // file before name
+                    "$Sheet\nF0 \"Twice\" 60\nF1 \"b.sch\" 60\n$EndSheet\n"
+                    "$Sheet\nF0 \"<root>\" 60\nF1 \"c \"name\".sch\" 60\n$EndSheet\n"
+                    "$Sheet\nF0 \"Gone\" 60\nF1 \"missing.sch\" 60\n$EndSheet\n" +
+                    Comp("L R R9", ""));
     l.dir.write("b.sch", kHeader + Comp("L C C1", ""));
     l.dir.write("c \"name\".sch", kHeader + Comp("L D D1", ""));
     l.port.expect("File not found missing.sch", kLoadErr, 0);
     l.load("a.sch");
     std::vector<std::string> refs;
-    l.doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
-    EXPECT_EQ(refs, (std::vector<std::string>{"<root>:R9", "<root>:D1", "Twice:C1", ":C1", "<root>:R1"}));
+    l.doc.forEachComponent(
+        [&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
+    EXPECT_EQ(refs,
+              (std::vector<std::string>{"<root>:R9", "<root>:D1", "Twice:C1", ":C1", "<root>:R1"}));
     EXPECT_EQ(Sheets(l.doc).size(), 4u) << "a sheet named <root> must not empty the lists";
 }
 
@@ -234,28 +259,41 @@ TEST(Loader, ResolvesASubSheetBesideItsParentWhenTheWorkingDirectoryHasNone) {
     EXPECT_EQ(Sheets(l.doc).front(), (std::pair<std::string, std::string>{"B", "proj/b.sch"}));
     EXPECT_EQ(l.port.logLines.back(), "Reading sheet proj/b.sch");
 
-    Loaded here;  // the name as written comes first
-    here.dir.write("proj/a.sch", kHeader + "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n");
+    // The project's own file comes before a same-named one in the working directory, and
+    // the root's folder before the folder of the sheet that names the file.
+    Loaded here;
+    here.dir.write("proj/a.sch", kHeader + "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
+                                     "$Sheet\nF0 \"S\" 60\nF1 \"sub/s.sch\" 60\n$EndSheet\n");
     here.dir.write("proj/b.sch", kHeader + Comp("L R R1", ""));
     here.dir.write("b.sch", kHeader + Comp("L R R2", ""));
+    here.dir.write("proj/sub/s.sch", kHeader + "$Sheet\nF0 \"X\" 60\nF1 \"x.sch\" 60\n$EndSheet\n");
+    here.dir.write("proj/x.sch", kHeader + Comp("L R R3", ""));
+    here.dir.write("proj/sub/x.sch", kHeader + Comp("L R R4", ""));
     here.load("proj/a.sch");
-    EXPECT_EQ(here.doc.fComp()->Reference, "R2");
+    std::vector<std::string> refs;
+    here.doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.Reference); });
+    EXPECT_EQ(refs, (std::vector<std::string>{"R3", "R1"}));
 }
 
 TEST(Loader, RefusesASheetThatRefersBackToItselfButReadsRepeatsInOtherBranches) {
     Loaded l;
     l.dir.write("a.sch", kHeader + "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
-                             "$Sheet\nF0 \"B2\" 60\nF1 \"./b.sch\" 60\n$EndSheet\n" + Comp("L R R1", ""));
-    l.dir.write("b.sch", kHeader + "$Sheet\nF0 \"C\" 60\nF1 \"c.sch\" 60\n$EndSheet\n" + Comp("L R R2", ""));
+                             "$Sheet\nF0 \"B2\" 60\nF1 \"./b.sch\" 60\n$EndSheet\n" +
+                             Comp("L R R1", ""));
+    l.dir.write("b.sch",
+                kHeader + "$Sheet\nF0 \"C\" 60\nF1 \"c.sch\" 60\n$EndSheet\n" + Comp("L R R2", ""));
     l.dir.write("c.sch", kHeader + "$Sheet\nF0 \"Self\" 60\nF1 \"c.sch\" 60\n$EndSheet\n" +
-                             "$Sheet\nF0 \"Up\" 60\nF1 \"./a.sch\" 60\n$EndSheet\n" + Comp("L R R3", ""));
-    for (int i = 0; i < 2; ++i) {
-        l.port.expectPrefix("File c.sch refers back to itself", kLoadErr, 0);
-        l.port.expectPrefix("File ./a.sch refers back to itself", kLoadErr, 0);
-    }
+                             "$Sheet\nF0 \"Up\" 60\nF1 \"./a.sch\" 60\n$EndSheet\n" +
+                             Comp("L R R3", ""));
+    // Each names the file as it was found: beside the sheet that refers to it.
+    l.port.expectPrefix("File c.sch refers back to itself", kLoadErr, 0);
+    l.port.expectPrefix("File ./a.sch refers back to itself", kLoadErr, 0);
+    l.port.expectPrefix("File ./c.sch refers back to itself", kLoadErr, 0);
+    l.port.expectPrefix("File ././a.sch refers back to itself", kLoadErr, 0);
     l.load("a.sch");
     std::vector<std::string> refs;
-    l.doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
+    l.doc.forEachComponent(
+        [&](const TKComponent& c) { refs.push_back(c.SheetName + ":" + c.Reference); });
     EXPECT_EQ(refs, (std::vector<std::string>{"<root>:R1", "B2:R2", "C:R3", "B:R2", "C:R3"}));
 }
 
@@ -283,7 +321,8 @@ TEST(Loader, StopsAtTheEndOfTheFileInsideABlock) {
 TEST(Loader, AFileThatCannotBeReadEndsTheLoadWithAnIoError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files without permission";
     Loaded l;
-    l.dir.write("a.sch", kHeader + Comp("L R R1", "") + "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
+    l.dir.write("a.sch", kHeader + Comp("L R R1", "") +
+                             "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
                              Comp("L R R2", ""));
     std::string b = l.dir.write("b.sch", kHeader);
     ::chmod(b.c_str(), 0);
@@ -294,7 +333,8 @@ TEST(Loader, AFileThatCannotBeReadEndsTheLoadWithAnIoError) {
 TEST(Loader, ADirectoryEndsTheLoadWithAnIoError) {
     Loaded l;
     std::filesystem::create_directory(l.dir.path() / "d.sch");
-    l.dir.write("a.sch", kHeader + Comp("L R R1", "") + "$Sheet\nF0 \"B\" 60\nF1 \"d.sch\" 60\n$EndSheet\n" +
+    l.dir.write("a.sch", kHeader + Comp("L R R1", "") +
+                             "$Sheet\nF0 \"B\" 60\nF1 \"d.sch\" 60\n$EndSheet\n" +
                              Comp("L R R2", ""));
     try {
         l.load("a.sch");

@@ -21,10 +21,6 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
     return text.replace(at, from.size(), to);
 }
 
-void CopyFixture(SaveSession& s, const std::string& folder) {
-    fs::copy(DataFile(folder), s.dir.path(), fs::copy_options::recursive);
-}
-
 std::string& FieldOf(TKComponent& c, int kind) {
     return kind == 1 ? c.Value : kind == 2 ? c.Footpr : c.UserField;
 }
@@ -145,7 +141,7 @@ TEST(Saver, AnEditChangesOnlyItsLinesInTheFileItCameFrom) {
 
 // The units of U1 are two blocks and two records. The record listed first is not the
 // one that was edited (as after a re-sort); both blocks take the edited texts.
-TEST(Saver, AllUnitsOfAPartTakeTheTextsOfItsFirstModifiedRecord) {
+TEST(Saver, AnEditOfOneUnitIsWrittenIntoEveryUnitOfThePart) {
     SaveSession s;
     CopyFixture(s, "saver/hier");
     s.load("root.sch");
@@ -280,7 +276,7 @@ TEST(Saver, BlocksTakeTextsOnlyFromRecordsOfTheirOwnFile) {
 
 TEST(Saver, ReportsBlocksWithoutARecordAndCopiesThemUnchanged) {
     SaveSession s;
-    // The loader passes over every part line with "#"; the saver looks at the reference.
+    // The loader passes over every part line with "#", and so does the saver.
     const std::string power = Block("L power:GND #PWR01", "F 1 \"GND\" H 0 0 50  0000 C CNN\n");
     const std::string hashLib = Block("L Lib#X:R R5", "F 1 \"5\" H 0 0 50  0000 C CNN\n");
     const std::string r1 = Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n");
@@ -290,7 +286,6 @@ TEST(Saver, ReportsBlocksWithoutARecordAndCopiesThemUnchanged) {
     // A block added to the file after loading.
     const std::string added = Block("L R R99", "F 1 \"99\" H 0 0 50  0000 C CNN\n");
     s.write("a.sch", kHeader + power + hashLib + r1 + added);
-    s.port.expect("Warning - internal error - can not find component R5", "Zelvane", 0);
     s.port.expect("Warning - internal error - can not find component R99", "Zelvane", 0);
 
     s.save();

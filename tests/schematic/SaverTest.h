@@ -58,11 +58,13 @@ struct SaveSession {
             if (c->Reference == ref && nth-- == 0) return *c;
         throw std::runtime_error("no record " + std::string(ref));
     }
-    // Writes field 1, 2 or 3 of a record the way the editor does.
-    void edit(std::string_view ref, int field, std::string text, int nth = 0) {
-        TKComponent& c = record(ref, nth);
-        (field == 1 ? c.Value : field == 2 ? c.Footpr : c.UserField) = std::move(text);
-        c.Modified = true;
+    // Writes field 1, 2 or 3 of a record the way the editor does: into every record of
+    // its edit group.
+    void edit(std::string_view ref, int field, const std::string& text, int nth = 0) {
+        doc.forEachInGroup(record(ref, nth), [&](TKComponent& c) {
+            (field == 1 ? c.Value : field == 2 ? c.Footpr : c.UserField) = text;
+            c.Modified = true;
+        });
         port.red = true;
     }
 
@@ -75,5 +77,10 @@ struct SaveSession {
         return out;
     }
 };
+
+// Copies a fixture folder of tests/data into the session's folder.
+inline void CopyFixture(SaveSession& s, const std::string& folder) {
+    std::filesystem::copy(DataFile(folder), s.dir.path(), std::filesystem::copy_options::recursive);
+}
 
 }  // namespace zelvane::test

@@ -28,8 +28,10 @@ std::vector<std::string> Column(const GridRows& grid, int col) {
     return out;
 }
 
-const std::vector<Row> kRows = {{"<root>", "C12", "C", "100n"}, {"Power", "IC3", "LM", "4k7"},
-                                {"<root>", "C1", "C", "10K"},   {"Power", "R1", "R", "1k"},
+const std::vector<Row> kRows = {{"<root>", "C12", "C", "100n"},
+                                {"Power", "IC3", "LM", "4k7"},
+                                {"<root>", "C1", "C", "10K"},
+                                {"Power", "R1", "R", "1k"},
                                 {"<root>", "R2", "R", ""}};
 
 }  // namespace
@@ -90,13 +92,11 @@ TEST(GridRows, CellsWrittenByTheGridOutliveRecordChangesUntilTheRebuild) {
     Fill(doc, {{"s", "U1", "", "a"}, {"s", "U1", "", "b"}});
     GridRows grid;
     RefreshGrid(doc, grid, FilterTexts{}, 2);
-    PKComponent first = doc.fComp();
     grid.setCell(3, 2, "new");
-    grid.keepShownText(*first, 3);
-    first->Value = "new";
+    const_cast<TKComponent*>(grid.record(2))->Value = "other";
     EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"a", "new"}));
     RefreshGrid(doc, grid, FilterTexts{}, 2);
-    EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"new", "b"}));
+    EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"a", "other"}));
     doc.clear();
     EXPECT_EQ(grid.rowCount(), 2) << "rows whose records are gone are not shown";
     EXPECT_EQ(grid.cell(1, 1), "");
