@@ -15,6 +15,23 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Modified, b.Modified);
     swap(a.Source, b.Source);
     swap(a.RefGroup, b.RefGroup);
+    swap(a.Named, b.Named);
+}
+
+const std::string* FindNamedField(const TKComponent& c, std::uint32_t name) {
+    for (const NamedField& f : c.Named)
+        if (f.name == name) return &f.text;
+    return nullptr;
+}
+
+void SetNamedField(TKComponent& c, std::uint32_t name, std::string text) {
+    for (NamedField& f : c.Named) {
+        if (f.name == name) {
+            f.text = std::move(text);
+            return;
+        }
+    }
+    c.Named.push_back({name, std::move(text)});
 }
 
 void Document::clear() {
@@ -25,6 +42,7 @@ void Document::clear() {
     sheetHead_ = nullptr;
     compStore_.clear();
     sheetStore_.clear();
+    fieldNames_.clear();
     ++generation_;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FieldNames.h"
 #include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
@@ -52,6 +53,10 @@ public:
     // lookups of the next edit do not pay for the sort.
     void orderChanged();
 
+    // The names of the named fields read from the hierarchy; cleared with the lists.
+    const FieldNames& fieldNames() const { return fieldNames_; }
+    FieldNames& fieldNames() { return fieldNames_; }
+
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
 
@@ -81,6 +86,7 @@ private:
     PKComponent compHead_ = nullptr;
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
+    FieldNames fieldNames_;
     // Reference text → its number; RefGroup of every content holds the number of its text.
     mutable std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> refNumbers_;
     // Number → first record in list order holding a content with that text.

@@ -22,6 +22,7 @@ public:
 private:
     bool resolve(std::string& FN, const std::string* parentFile);
     void readComponentBlock(LineReader& in, PKSheet sheet);
+    void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN);
     void takeTitle(std::string_view line, const std::string& FN);
 
@@ -80,7 +81,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
         ++LN;
-        if (LN == 1 && ST != kHeaderLine) {
+        if (LN == 1 && !IsHeaderLine(ST)) {
             port_.message("File " + FN + " does not begin with \"EEschema schema... version 2\"",
                           kLoaderTitle, kFlagsOk);
             return;
@@ -119,12 +120,23 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet) {
             comp->Reference = PartLineReference(ST);
             continue;
         }
+        if (comp == nullptr) continue;
         int kind = FieldLineKind(ST);
-        if (kind == 0 || comp == nullptr) continue;
+        if (kind == 0) {
+            readNamedField(ST, *comp);
+            continue;
+        }
         std::string_view text = FieldText(ST.substr(kValuePrefix.size()));
         std::string& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
         field = text;
     }
+}
+
+// A later line of the same name in the block overwrites an earlier one, as for fields 1-3.
+void Loader::readNamedField(std::string_view line, TKComponent& comp) {
+    std::optional<NamedFieldLine> field = ParseNamedFieldLine(line);
+    if (!field) return;
+    SetNamedField(comp, doc_.fieldNames().add(field->name), std::string(field->text));
 }
 
 void Loader::readSheetBlock(LineReader& in, const std::string& FN) {

@@ -156,7 +156,7 @@ void Saver::rewrite(const std::string& fileName, const ReferenceLookup& refs) {
         LineReader in([&](char* buf, std::size_t size) { return fs_.read(input.fd(), buf, size); },
                       path);
         BufferedWriter out(fs_, output.fd(), path);
-        SheetCopier(in, out, refs, port_).run();
+        SheetCopier(in, out, refs, doc_.fieldNames(), port_).run();
         out.flush();
     }
     output.commit(st.st_mode & 07777, path + kBackupSuffix);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BufferedWriter.h"
+#include "FieldNames.h"
 #include "LineReader.h"
 #include "TKComponent.h"
 #include "UserPort.h"
@@ -22,12 +23,14 @@ inline constexpr const char* kComponentNotFound =
 using ReferenceLookup = std::unordered_map<std::string_view, const TKComponent*>;
 
 // Copies a schematic file line by line and rebuilds the value, footprint and user field
-// lines of the component blocks whose reference has a modified record. Every other line
-// is copied unchanged; every line is written with a single LF.
+// lines, and the named field lines (`names` names them), of the component blocks whose
+// reference has a modified record. Every other line is copied unchanged; every line is
+// written with a single LF.
 class SheetCopier {
   public:
-    SheetCopier(LineReader& in, BufferedWriter& out, const ReferenceLookup& refs, UserPort& port)
-        : in_(in), out_(out), refs_(refs), port_(port) {}
+    SheetCopier(LineReader& in, BufferedWriter& out, const ReferenceLookup& refs,
+                const FieldNames& names, UserPort& port)
+        : in_(in), out_(out), refs_(refs), names_(names), port_(port) {}
 
     void run();
 
@@ -41,6 +44,7 @@ class SheetCopier {
     LineReader& in_;
     BufferedWriter& out_;
     const ReferenceLookup& refs_;
+    const FieldNames& names_;
     UserPort& port_;
     // The lines of an edited block after its part line, held until the block ends so
     // that missing field lines can be put in their place.

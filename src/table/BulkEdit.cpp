@@ -35,7 +35,7 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         PKComponent rec = doc.findComponent(grid.cell(1, r));
         if (!rec) continue;
         grid.keepShownText(*rec, col);
-        ColumnText(*rec, col) = text;
+        SetColumnText(*rec, grid.columnId(col), text);
         rec->Modified = true;
     }
     const long count = static_cast<long>(sel.bottom) - sel.top + 1;

@@ -118,8 +118,25 @@ TEST(Loader, AcceptsCrLfAndRefusesAnyOtherFirstLine) {
         EXPECT_EQ(Components(l.doc).size(), 1u);
         EXPECT_EQ(l.doc.fComp()->Value, "10k");
     }
-    for (std::string first : {"EESchema Schematic File Version 2 ", "EESchema Schematic File Version 4",
-                              "eeschema schematic file version 2", "\xEF\xBB\xBF" "EESchema Schematic File Version 2"}) {
+    // Versions 1 to 4, alone or followed by a space and any text, read alike.
+    for (std::string first :
+         {"EESchema Schematic File Version 1", "EESchema Schematic File Version 2",
+          "EESchema Schematic File Version 3", "EESchema Schematic File Version 4",
+          "EESchema Schematic File Version 2 ",
+          "EESchema Schematic File Version 2  date 04/07/2010 23:28:30",
+          "EESchema Schematic File Version 4 \xB5 \"x\""}) {
+        Loaded l;
+        l.dir.write("a.sch", first + "\r\n" + body);
+        l.load("a.sch");
+        ASSERT_EQ(Components(l.doc).size(), 1u) << first;
+        EXPECT_EQ(l.doc.fComp()->Value, "10k");
+    }
+    for (std::string first :
+         {"EESchema Schematic File Version 0", "EESchema Schematic File Version 5",
+          "EESchema Schematic File Version 10", "EESchema Schematic File Version 2x",
+          "EESchema Schematic File Version 2\tdate", "EESchema Schematic File Version ",
+          "EESchema Schematic File Version", " EESchema Schematic File Version 2",
+          "eeschema schematic file version 2", "\xEF\xBB\xBF" "EESchema Schematic File Version 2"}) {
         Loaded l;
         l.dir.write("a.sch", first + "\n" + body);
         l.port.expect("File a.sch does not begin with \"EEschema schema... version 2\"", kLoadErr, 0);

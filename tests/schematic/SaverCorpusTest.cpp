@@ -49,7 +49,6 @@ std::vector<std::pair<std::string, std::string>> Hierarchies(const fs::path& cor
         std::size_t tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
         std::string folder = line.substr(0, tab);
-        if (folder.starts_with("other-headers/")) continue;
         rows.emplace_back(folder, line.substr(tab + 1));
     }
     return rows;
@@ -57,17 +56,21 @@ std::vector<std::pair<std::string, std::string>> Hierarchies(const fs::path& cor
 
 // Marks every component modified without changing a text. Blocks that share a reference
 // in one file all take the texts of one record; where those records hold different texts
-// (unannotated parts, units with differing fields), a save would rightly make them equal,
-// so those records stay unmarked.
+// (unannotated parts, units with differing fields, named fields on one unit only), a save
+// would rightly make them equal, so those records stay unmarked.
 // Returns the files that hold a marked component.
 std::set<fs::path> MarkEveryComponent(Document& doc) {
     using Key = std::pair<FileIdentity, std::string>;
-    std::map<Key, std::set<std::tuple<std::string, std::string, std::string>>> texts;
+    using Named = std::set<std::pair<std::uint32_t, std::string>>;
+    std::map<Key, std::set<std::tuple<std::string, std::string, std::string, Named>>> texts;
     auto keyOf = [](const TKComponent& c) {
         return Key{FileIdentity::of(c.Source->FileName).value(), c.Reference};
     };
-    doc.forEachComponent(
-        [&](const TKComponent& c) { texts[keyOf(c)].emplace(c.Value, c.Footpr, c.UserField); });
+    doc.forEachComponent([&](const TKComponent& c) {
+        Named named;
+        for (const NamedField& f : c.Named) named.emplace(f.name, f.text);
+        texts[keyOf(c)].emplace(c.Value, c.Footpr, c.UserField, named);
+    });
     std::set<fs::path> files;
     for (PKComponent c = doc.fComp(); c; c = c->ps) {
         c->Modified = texts[keyOf(*c)].size() == 1;
