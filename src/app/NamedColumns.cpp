@@ -242,14 +242,12 @@ void NamedColumns::layoutBar() {
     content->resize(std::max(right + kBarMargin, available), kPanelHeight);
 
     const int shift = growth - barGrowth_;
-    if (shift != 0) {
-        for (QWidget* below :
-             {static_cast<QWidget*>(win_.Label7), static_cast<QWidget*>(win_.edEdit),
-              static_cast<QWidget*>(win_.Label8)})
-            below->move(below->x(), below->y() + shift);
-        win_.pnTop->setFixedHeight(win_.pnTop->height() + shift);
-        barGrowth_ = growth;
-    }
+    if (shift == 0) return;
+    barGrowth_ = growth;  // before the resize below, which runs this again
+    for (QWidget* below : {static_cast<QWidget*>(win_.Label7), static_cast<QWidget*>(win_.edEdit),
+                           static_cast<QWidget*>(win_.Label8)})
+        below->move(below->x(), below->y() + shift);
+    win_.pnTop->setFixedHeight(win_.pnTop->height() + shift);
 }
 
 std::vector<ColumnId> NamedColumns::columns() const {
