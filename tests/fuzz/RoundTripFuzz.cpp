@@ -4,7 +4,9 @@
 // backup; a rewritten file's backup holds the original bytes, and the new file differs
 // from it only in the field lines of edited blocks (IsFaithfulRewrite); no temporary file
 // is left; and a reload gives the same records with the expected texts, where a block
-// takes the texts of the first modified record with its reference from the same file.
+// takes the texts of the first modified record with its reference from the same file,
+// named fields (4 and up) included: rewritten where the block has them, added where it
+// lacks them and the text is not empty.
 // Crashes found so far are kept in the seed corpus; a reduced form of each is also a unit
 // test of the saver.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -22,6 +24,7 @@
 
 #include "AnsweringPort.h"
 #include "BulkEdit.h"
+#include "Columns.h"
 #include "Document.h"
 #include "FileIdentity.h"
 #include "SavedFileCheck.h"
@@ -59,8 +62,21 @@ std::string Slurp(const std::string& name) {
 
 struct Texts {
     std::string value, footpr, user;
+    std::map<std::string, std::string> named;  // by name
     friend bool operator==(const Texts&, const Texts&) = default;
 };
+
+Texts TextsOf(const Document& doc, const TKComponent& c) {
+    Texts t{c.Value, c.Footpr, c.UserField, {}};
+    for (const NamedField& f : c.Named) t.named[doc.fieldNames().name(f.name)] = f.text;
+    return t;
+}
+
+std::string Show(const Texts& t) {
+    std::string out = "[" + t.value + "|" + t.footpr + "|" + t.user;
+    for (const auto& [name, text] : t.named) out += "|" + name + "=" + text;
+    return out + "]";
+}
 
 std::vector<const TKComponent*> Records(const Document& doc) {
     std::vector<const TKComponent*> out;
@@ -93,8 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TKComponent& c = *recs[in.ConsumeIntegralInRange<std::size_t>(0, recs.size() - 1)];
         std::string text = gen.editText();
         Require(IsStorableFieldText(text), "edit text not storable");
-        const int column = in.ConsumeIntegralInRange(3, 5);
-        (column == 3 ? c.Value : column == 4 ? c.Footpr : c.UserField) = text;
+        const int column = in.ConsumeIntegralInRange(3, 6);
+        if (column == 6) {
+            // A named field, which the record may lack (the edit adds it); a name the
+            // hierarchy does not use yet is added to its table as well.
+            SetColumnText(c, NamedColumn(doc.fieldNames().add(gen.fieldName())), text);
+        } else {
+            SetColumnText(c, column, text);
+        }
         c.Modified = true;
     }
     if (in.ConsumeBool()) {  // the table's sort moves texts and marks between records
@@ -113,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TKComponent* c : Records(doc)) {
         if (!c->Modified) continue;
         const FileIdentity id = fileOf(*c);
-        taken.try_emplace({id, c->Reference}, Texts{c->Value, c->Footpr, c->UserField});
+        taken.try_emplace({id, c->Reference}, TextsOf(doc, *c));
         editedRefs[nameOf.at(id)].insert(c->Reference);
     }
     std::vector<FileIdentity> pristineFiles;
@@ -155,7 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A block takes the texts of the record found for it, except a text that cannot
         // stand between quotes (one read from a line without closing quote that ends in a
         // backslash): that field keeps its line.
-        Texts expected{b.Value, b.Footpr, b.UserField};
+        // Named fields: a field the block has takes the text; one it lacks is added when
+        // the text is not empty; one the record lacks stays as it was.
+        Texts expected = TextsOf(pristine, b);
         auto t = taken.find({pristineFiles[i], b.Reference});
         if (t != taken.end()) {
             auto take = [](std::string& own, const std::string& text) {
@@ -164,14 +188,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             take(expected.value, t->second.value);
             take(expected.footpr, t->second.footpr);
             take(expected.user, t->second.user);
+            for (const auto& [name, text] : t->second.named) {
+                if (expected.named.count(name))
+                    take(expected.named[name], text);
+                else if (!text.empty() && IsStorableFieldText(text))
+                    expected.named[name] = text;
+            }
         }
-        if (!((Texts{a.Value, a.Footpr, a.UserField}) == expected))
-            std::fprintf(stderr, "%s from %s: [%s|%s|%s], expected [%s|%s|%s]\n",
-                         b.Reference.c_str(), b.Source->FileName.c_str(), a.Value.c_str(),
-                         a.Footpr.c_str(), a.UserField.c_str(), expected.value.c_str(),
-                         expected.footpr.c_str(), expected.user.c_str());
-        Require((Texts{a.Value, a.Footpr, a.UserField}) == expected,
-                "a reloaded record does not hold the saved texts");
+        const Texts got = TextsOf(reloaded, a);
+        if (!(got == expected))
+            std::fprintf(stderr, "%s from %s: %s, expected %s\n", b.Reference.c_str(),
+                         b.Source->FileName.c_str(), Show(got).c_str(), Show(expected).c_str());
+        Require(got == expected, "a reloaded record does not hold the saved texts");
     }
     return 0;
 }
