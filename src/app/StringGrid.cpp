@@ -97,8 +97,7 @@ int StringGrid::sizeHintForColumn(int column) const {
     int widest = 0;
     int widestRow = 0;
     for (int row = 0; row < model()->rowCount(); ++row) {
-        const int width =
-            metrics.horizontalAdvance(model()->index(row, column).data().toString());
+        const int width = metrics.horizontalAdvance(model()->index(row, column).data().toString());
         if (width > widest) {
             widest = width;
             widestRow = row;
@@ -162,8 +161,9 @@ void StringGrid::keepCursorAcross(const std::function<void()>& reset) {
     QItemSelection after;
     for (const QRect& range : ranges) {
         if (range.top() > last || range.left() > lastCol) continue;
-        after.select(model()->index(range.top(), range.left()),
-                     model()->index(std::min(range.bottom(), last), std::min(range.right(), lastCol)));
+        after.select(
+            model()->index(range.top(), range.left()),
+            model()->index(std::min(range.bottom(), last), std::min(range.right(), lastCol)));
     }
     selectionModel()->select(after, QItemSelectionModel::ClearAndSelect);
     quiet_ = false;

@@ -76,8 +76,7 @@ void TfmMain::connectHandlers() {
     connect(Copyfieldfrom1, &QAction::triggered, this, &TfmMain::Copyfieldfrom1Click);
     connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
-    connect(Fitcolumnstocontents1, &QAction::triggered, this,
-            &TfmMain::Fitcolumnstocontents1Click);
+    connect(Fitcolumnstocontents1, &QAction::triggered, this, &TfmMain::Fitcolumnstocontents1Click);
     connect(namedColumns, &NamedColumns::columnsChanged, this, [this] {
         applyColumns();
         RefreshGrid();

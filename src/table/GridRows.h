@@ -71,7 +71,8 @@ private:
     std::deque<std::string> texts_;
     // Per column, per data row from 1: 0, or 1 + the index in texts_ of the cell's own text.
     // A column's vector is made at its first write after a rebuild.
-    std::vector<std::vector<std::uint32_t>> own_ = std::vector<std::vector<std::uint32_t>>(kGridColumns);
+    std::vector<std::vector<std::uint32_t>> own_ =
+        std::vector<std::vector<std::uint32_t>>(kGridColumns);
     std::vector<ColumnId> columns_ = {kSheetColumn, kRefColumn,       kPartColumn,
                                       kValueColumn, kFootprintColumn, kUserColumn};
     const Document* doc_ = nullptr;

@@ -115,8 +115,8 @@ TEST_F(StartupTest, LayoutKeepsPanelsFixedAndLetsOnlyTheGridGrow) {
         ASSERT_TRUE(w) << p.name;
         // The filter panels sit in the filter bar, which scrolls: placed within the top panel.
         const bool panel = w->parentWidget()->objectName() == "pnFilters";
-        const QRect placedAt = panel ? QRect(w->mapTo(win->pnTop, QPoint(0, 0)), w->size())
-                                     : w->geometry();
+        const QRect placedAt =
+            panel ? QRect(w->mapTo(win->pnTop, QPoint(0, 0)), w->size()) : w->geometry();
         EXPECT_EQ(placedAt, p.rect) << p.name;
     }
 

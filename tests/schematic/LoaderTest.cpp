@@ -136,7 +136,9 @@ TEST(Loader, AcceptsCrLfAndRefusesAnyOtherFirstLine) {
           "EESchema Schematic File Version 10", "EESchema Schematic File Version 2x",
           "EESchema Schematic File Version 2\tdate", "EESchema Schematic File Version ",
           "EESchema Schematic File Version", " EESchema Schematic File Version 2",
-          "eeschema schematic file version 2", "\xEF\xBB\xBF" "EESchema Schematic File Version 2"}) {
+          "eeschema schematic file version 2",
+          "\xEF\xBB\xBF"
+          "EESchema Schematic File Version 2"}) {
         Loaded l;
         l.dir.write("a.sch", first + "\n" + body);
         l.port.expect("File a.sch does not begin with \"EEschema schema... version 2\"", kLoadErr, 0);
@@ -326,7 +328,8 @@ TEST(Loader, ADirectoryEndsTheLoadWithAnIoError) {
 namespace {
 
 // The named fields of a record as (name, text), in the record's order.
-std::vector<std::pair<std::string, std::string>> NamedOf(const Document& doc, const TKComponent& c) {
+std::vector<std::pair<std::string, std::string>> NamedOf(const Document& doc,
+                                                         const TKComponent& c) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const NamedField& f : c.Named) out.emplace_back(doc.fieldNames().name(f.name), f.text);
     return out;
@@ -341,13 +344,15 @@ TEST(Loader, ReadsNamedFieldsByTheirExactName) {
         std::string fields;
         Named expected;
     } cases[] = {
-        {"KiCad 5 shape", "F 4 \"Bourns\" H 2800 6250 60  0001 C CNN \"Manufacturer\"\n",
+        {"KiCad 5 shape",
+         "F 4 \"Bourns\" H 2800 6250 60  0001 C CNN \"Manufacturer\"\n",
          {{"Manufacturer", "Bourns"}}},
         {"names differing in case stay apart",
          "F 4 \"a\" H 0 0 50  0001 C CNN \"MPN\"\nF 5 \"b\" H 0 0 50  0001 C CNN \"mpn\"\n",
          {{"MPN", "a"}, {"mpn", "b"}}},
         {"escaped quotes in text and name are kept",
-         "F 7 \"3\\\" x\" H 0 0 50  0001 C CNN \"Size \\\"in\\\"\"\n", {{"Size \\\"in\\\"", "3\\\" x"}}},
+         "F 7 \"3\\\" x\" H 0 0 50  0001 C CNN \"Size \\\"in\\\"\"\n",
+         {{"Size \\\"in\\\"", "3\\\" x"}}},
         {"a later line of one name wins",
          "F 4 \"old\" H 0 0 50  0001 C CNN \"P\"\nF 6 \"new\" H 0 0 50  0001 C CNN \"P\"\n",
          {{"P", "new"}}},
@@ -376,15 +381,16 @@ TEST(Loader, OneNameIndexPerDistinctNameAcrossTheHierarchy) {
     l.dir.write("a.sch", kHeader + Comp("L R R1", "F 4 \"1\" H 0 0 50  0001 C CNN \"MPN\"\n") +
                              "$Sheet\nF0 \"S\" 60\nF1 \"b.sch\" 60\n$EndSheet\n");
     l.dir.write("b.sch", kHeader + Comp("L R R2",
-                                         "F 4 \"x\" H 0 0 50  0001 C CNN \"Maker\"\n"
-                                         "F 5 \"2\" H 0 0 50  0001 C CNN \"MPN\"\n"));
+                                        "F 4 \"x\" H 0 0 50  0001 C CNN \"Maker\"\n"
+                                        "F 5 \"2\" H 0 0 50  0001 C CNN \"MPN\"\n"));
     l.load("a.sch");
     EXPECT_EQ(l.doc.fieldNames().all(), (std::vector<std::string>{"MPN", "Maker"}));
     const TKComponent& r1 = *l.doc.findComponent("R1");
     const TKComponent& r2 = *l.doc.findComponent("R2");
     ASSERT_EQ(r1.Named.size(), 1u);
     EXPECT_EQ(r1.Named[0].name, r2.Named[1].name);
-    EXPECT_EQ(NamedOf(l.doc, r2), (std::vector<std::pair<std::string, std::string>>{{"Maker", "x"}, {"MPN", "2"}}));
+    EXPECT_EQ(NamedOf(l.doc, r2),
+              (std::vector<std::pair<std::string, std::string>>{{"Maker", "x"}, {"MPN", "2"}}));
 
     // A new load starts a new table.
     l.dir.write("c.sch", kHeader + Comp("L R R3", "F 4 \"y\" H 0 0 50  0001 C CNN \"Other\"\n"));
