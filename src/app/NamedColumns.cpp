@@ -128,7 +128,8 @@ void NamedColumns::rebuildMenu(const Document& doc) {
     std::vector<std::string> sorted = doc.fieldNames().all();
     std::sort(sorted.begin(), sorted.end(), ScanOrder);
     for (const std::string& name : sorted) {
-        auto* entry = new QAction(DisplayText(name), viewMenu_);
+        // "&" would mark a shortcut letter in a menu; "&&" shows it.
+        auto* entry = new QAction(DisplayText(name).replace('&', "&&"), viewMenu_);
         entry->setObjectName(DisplayText(name) + "1");
         entry->setCheckable(true);
         entry->setChecked(find(name) != nullptr);

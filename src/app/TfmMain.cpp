@@ -150,6 +150,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 void TfmMain::FormShow() {
     for (int col = 0; col < kGridColumns; ++col) model_->setHeader(col, kHeaderTexts[col]);
     model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
+    filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
     if (!firstArgument_.empty()) loadRoot(firstArgument_);
 }
 
@@ -216,11 +217,11 @@ FilterTexts TfmMain::filterTexts() const {
 
 // The grid shows the six columns and the chosen named ones.
 void TfmMain::applyColumns() {
-    rows_.setColumns(namedColumns->columns());
     model_->keepHeaders(kGridColumns);
     const std::vector<std::string> names = namedColumns->chosenNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         model_->setHeader(kGridColumns + static_cast<int>(i), names[i]);
+    rows_.setColumns(namedColumns->columns());  // the view takes them at the next reload
 }
 
 void TfmMain::Fitcolumnstocontents1Click() {

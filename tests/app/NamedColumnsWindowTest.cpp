@@ -1,9 +1,12 @@
 #include <QAction>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -180,11 +183,35 @@ TEST_F(NamedColumnsTest, ChosenColumnsStayAcrossOpenWhereTheNewHierarchyUsesTheN
     EXPECT_EQ(column(6), QStringList({"bourns", "Murata"}));
 }
 
-TEST_F(NamedColumnsTest, FitColumnsWidensACutColumnToItsLongestText) {
-    ASSERT_EQ(win->sgGrid->columnWidth(4), 120);
+TEST_F(NamedColumnsTest, ACutCellShowsItsTextAsTooltipAndColumnsFitTheirLongestText) {
+    StringGrid* grid = win->sgGrid;
+    ASSERT_EQ(grid->columnWidth(4), 120);
+    const QString longest = "Capacitor_SMD:C_0402_1005Metric";
+    const int needed = QFontMetrics(grid->font()).horizontalAdvance(longest);
+    ASSERT_GT(needed, 120);
+    auto tooltipAt = [&](int col, int row) {
+        QToolTip::hideText();  // hides after a short delay
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = cellCentre(col, row);
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(4, 1), longest);  // C1, cut at 120 pixels
+    EXPECT_EQ(tooltipAt(3, 1), "");       // 100n fits
+
+    // A double-click on the right edge of the Footprint title fits that column.
+    QHeaderView* header = grid->horizontalHeader();
+    const int edge = header->sectionViewportPosition(4) + header->sectionSize(4) - 1;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, header->height() / 2));
+    const int fitted = grid->columnWidth(4);
+    EXPECT_GE(fitted, needed);
+    EXPECT_LT(fitted, needed + 40);
+    EXPECT_EQ(grid->columnWidth(3), 120);
+
+    // View → Fit columns to contents fits them all, narrower ones included.
     win->Fitcolumnstocontents1->trigger();
-    const int fitted = win->sgGrid->columnWidth(4);
-    const QFontMetrics metrics(win->sgGrid->font());
-    EXPECT_GE(fitted, metrics.horizontalAdvance("Capacitor_SMD:C_0402_1005Metric"));
-    EXPECT_LT(fitted, metrics.horizontalAdvance("Capacitor_SMD:C_0402_1005Metric") + 40);
+    EXPECT_EQ(grid->columnWidth(4), fitted);
+    EXPECT_LT(grid->columnWidth(3), 120);
+    EXPECT_EQ(tooltipAt(4, 1), "");
 }
