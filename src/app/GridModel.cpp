@@ -14,7 +14,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kGridColumns;
+    return parent.isValid() ? 0 : rows_.columnCount();
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -23,20 +23,34 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= kGridColumns)
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || orientation != Qt::Horizontal ||
+        section < 0 || static_cast<std::size_t>(section) >= header_.size())
         return {};
-    return DisplayText(header_[static_cast<std::size_t>(section)]);
+    const auto at = static_cast<std::size_t>(section);
+    if (role == Qt::ToolTipRole && !headerTips_[at].isEmpty()) return headerTips_[at];
+    return DisplayText(header_[at]);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void GridModel::setHeader(int col, std::string text) {
-    if (col < 0 || col >= kGridColumns) return;
-    header_[static_cast<std::size_t>(col)] = std::move(text);
-    emit headerDataChanged(Qt::Horizontal, col, col);
+void GridModel::setHeader(int col, std::string text, QString toolTip) {
+    if (col < 0) return;
+    const auto at = static_cast<std::size_t>(col);
+    if (at >= header_.size()) {
+        header_.resize(at + 1);
+        headerTips_.resize(at + 1);
+    }
+    header_[at] = std::move(text);
+    headerTips_[at] = std::move(toolTip);
+    if (col < columnCount()) emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void GridModel::keepHeaders(int count) {
+    const auto keep = static_cast<std::size_t>(std::max(count, 0));
+    if (header_.size() > keep) header_.resize(keep);
+    if (headerTips_.size() > keep) headerTips_.resize(keep);
 }
 
 void GridModel::reload() {
@@ -53,7 +67,7 @@ void GridModel::cellsChanged(const CellRect& sel) {
 }
 
 void GridModel::allChanged() {
-    emit dataChanged(index(0, 0), index(viewRows_ - 1, kGridColumns - 1), {Qt::DisplayRole});
+    emit dataChanged(index(0, 0), index(viewRows_ - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 }  // namespace zelvane

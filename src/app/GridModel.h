@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <array>
 #include <string>
+#include <vector>
 
 #include "BulkEdit.h"
 #include "GridRows.h"
@@ -24,8 +24,10 @@ class GridModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The text of a header cell (row 0).
-    void setHeader(int col, std::string text);
+    // The text of a header cell (row 0), and what its tooltip says (empty: the text).
+    void setHeader(int col, std::string text, QString toolTip = {});
+    // Drops the headers of columns from `count` on (the columns went away).
+    void keepHeaders(int count);
 
     // Takes the rows as they are now: a full reset of the view.
     void reload();
@@ -38,7 +40,8 @@ class GridModel : public QAbstractTableModel {
 
   private:
     const GridRows& rows_;
-    std::array<std::string, kGridColumns> header_;
+    std::vector<std::string> header_;
+    std::vector<QString> headerTips_;
     int viewRows_ = 1;
 };
 

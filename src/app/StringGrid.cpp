@@ -73,13 +73,40 @@ void StringGrid::setCurrentRow(int row) {
 void StringGrid::moveTo(int viewRow, int col) {
     if (!model()) return;
     viewRow = std::clamp(viewRow, 0, lastViewRow());
-    col = std::clamp(col, 0, kGridColumns - 1);
+    col = std::clamp(col, 0, lastColumn());
     selectionModel()->setCurrentIndex(model()->index(viewRow, col),
                                       QItemSelectionModel::ClearAndSelect);
 }
 
 int StringGrid::lastViewRow() const {
     return model() ? std::max(model()->rowCount() - 1, 0) : 0;
+}
+
+int StringGrid::lastColumn() const {
+    return model() ? std::max(model()->columnCount() - 1, 0) : 0;
+}
+
+// The width of the column's widest text, every row measured (Qt's own hint looks at the
+// first thousand rows only). The texts are measured with the font alone; the delegate
+// lays out the widest one, which adds its margins.
+int StringGrid::sizeHintForColumn(int column) const {
+    if (!model() || column < 0 || column >= model()->columnCount()) return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QFontMetrics metrics(option.font);
+    int widest = 0;
+    int widestRow = 0;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const int width = metrics.horizontalAdvance(model()->index(row, column).data().toString());
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    QAbstractItemDelegate* cells = itemDelegateForColumn(column);
+    if (!cells) cells = itemDelegate();
+    return cells->sizeHint(option, model()->index(widestRow, column)).width() +
+           (showGrid() ? 1 : 0);
 }
 
 CellRect StringGrid::selectionRect() const {
@@ -106,8 +133,8 @@ void StringGrid::setSelectionRect(const CellRect& rect) {
     const int last = lastViewRow();
     const int top = std::clamp(rect.top - 1, 0, last);
     const int bottom = std::clamp(rect.bottom - 1, top, last);
-    const int left = std::clamp(rect.left, 0, kGridColumns - 1);
-    const int right = std::clamp(rect.right, left, kGridColumns - 1);
+    const int left = std::clamp(rect.left, 0, lastColumn());
+    const int right = std::clamp(rect.right, left, lastColumn());
     selectionModel()->select(
         QItemSelection(model()->index(top, left), model()->index(bottom, right)),
         QItemSelectionModel::ClearAndSelect);
@@ -127,13 +154,16 @@ void StringGrid::keepCursorAcross(const std::function<void()>& reset) {
 
     quiet_ = true;
     const int last = lastViewRow();
-    selectionModel()->setCurrentIndex(model()->index(std::min(curRow, last), curCol),
-                                      QItemSelectionModel::NoUpdate);
+    const int lastCol = lastColumn();  // columns may have gone too
+    selectionModel()->setCurrentIndex(
+        model()->index(std::min(curRow, last), std::min(curCol, lastCol)),
+        QItemSelectionModel::NoUpdate);
     QItemSelection after;
     for (const QRect& range : ranges) {
-        if (range.top() > last) continue;
-        after.select(model()->index(range.top(), range.left()),
-                     model()->index(std::min(range.bottom(), last), range.right()));
+        if (range.top() > last || range.left() > lastCol) continue;
+        after.select(
+            model()->index(range.top(), range.left()),
+            model()->index(std::min(range.bottom(), last), std::min(range.right(), lastCol)));
     }
     selectionModel()->select(after, QItemSelectionModel::ClearAndSelect);
     quiet_ = false;

@@ -43,6 +43,7 @@ class StringGrid : public QTableView {
     void mouseUp();
 
   protected:
+    int sizeHintForColumn(int column) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +52,7 @@ class StringGrid : public QTableView {
   private:
     void moveTo(int viewRow, int col);
     int lastViewRow() const;
+    int lastColumn() const;
 
     bool quiet_ = false;
 };

@@ -15,6 +15,7 @@
 #include "DisplayText.h"
 #include "GridModel.h"
 #include "LabelCaption.h"
+#include "NamedColumns.h"
 #include "QtDialogs.h"
 #include "QtUserPort.h"
 #include "RefreshGrid.h"
@@ -32,6 +33,7 @@ constexpr int kRefreshDelayMs = 700;
 constexpr char kEnter = 13;
 const char* const kHeaderTexts[kGridColumns] = {"Sheet", "Ref",       "Part",
                                                 "Value", "Footprint", "Userfld"};
+const char* const kUserFieldTip = "Field 3 (KiCad 5 names it Datasheet)";
 const char* const kWriteHere = "<-- Write new text here then press ENTER";
 const char* const kReadOnlyHere = "This grid column is read-only.";
 const char* const kDiscardQuestion = "Do you wish to discard existing changes?";
@@ -57,6 +59,8 @@ TfmMain::TfmMain(std::string firstArgument, Dialogs* dialogs, QWidget* parent)
 }
 
 TfmMain::~TfmMain() {
+    delete namedColumns;  // it filters events of controls that go below
+    namedColumns = nullptr;
     // The controls outlive this object's members by a moment; keep them from calling back.
     for (QObject* child : findChildren<QObject*>()) {
         child->disconnect(this);
@@ -72,6 +76,11 @@ void TfmMain::connectHandlers() {
     connect(Copyfieldfrom1, &QAction::triggered, this, &TfmMain::Copyfieldfrom1Click);
     connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
+    connect(Fitcolumnstocontents1, &QAction::triggered, this, &TfmMain::Fitcolumnstocontents1Click);
+    connect(namedColumns, &NamedColumns::columnsChanged, this, [this] {
+        applyColumns();
+        RefreshGrid();
+    });
 
     for (QLineEdit* field : filterFields) {
         connect(field, &QLineEdit::textChanged, this, &TfmMain::lfUserChange);
@@ -140,6 +149,8 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 
 void TfmMain::FormShow() {
     for (int col = 0; col < kGridColumns; ++col) model_->setHeader(col, kHeaderTexts[col]);
+    model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
+    filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
     if (!firstArgument_.empty()) loadRoot(firstArgument_);
 }
 
@@ -150,11 +161,14 @@ void TfmMain::loadRoot(const std::string& fileName) {
     rows_.reset();
     model_->allChanged();
     std::string failure;
+    namedColumns->beforeLoad(SortMethod, doc_);
     try {
         LoadSheet(doc_, *port_, fileName);
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    SortMethod = namedColumns->afterLoad(SortMethod, doc_);
+    applyColumns();
     RefreshGrid();
     if (!failure.empty()) dialogs_->errorReport(failure);
 }
@@ -201,10 +215,28 @@ FilterTexts TfmMain::filterTexts() const {
     return texts;
 }
 
+// The grid shows the six columns and the chosen named ones.
+void TfmMain::applyColumns() {
+    model_->keepHeaders(kGridColumns);
+    const std::vector<std::string> names = namedColumns->chosenNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        model_->setHeader(kGridColumns + static_cast<int>(i), names[i]);
+    rows_.setColumns(namedColumns->columns());  // the view takes them at the next reload
+}
+
+void TfmMain::Fitcolumnstocontents1Click() {
+    sgGrid->resizeColumnsToContents();
+}
+
 void TfmMain::RefreshGrid() {
     std::string caption;
     sgGrid->keepCursorAcross([&] {
-        caption = zelvane::RefreshGrid(doc_, rows_, filterTexts(), SortMethod);
+        ColumnFilters filters;
+        const FilterTexts six = filterTexts();
+        for (int col = 0; col < kGridColumns; ++col)
+            filters.emplace_back(col, six[static_cast<std::size_t>(col)]);
+        namedColumns->addFilters(filters);
+        caption = zelvane::RefreshGrid(doc_, rows_, filters, SortMethod);
         model_->reload();
     });
     SetCaption(lCompCount, QString::fromStdString(caption));

@@ -15,7 +15,9 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 
@@ -23,6 +25,7 @@ namespace zelvane {
 
 class Dialogs;
 class GridModel;
+class NamedColumns;
 class QtUserPort;
 class StringGrid;
 class TfmAbout;
@@ -60,6 +63,10 @@ class TfmMain : public QMainWindow {
     QPlainTextEdit* mmLog = nullptr;
     QCheckBox* ckFPInvisible = nullptr;
     QTimer* tmRefresh = nullptr;
+    QScrollArea* sbFilters = nullptr;  // the filter bar: the six panels, then named ones
+    QMenu* View1 = nullptr;
+    QAction* Fitcolumnstocontents1 = nullptr;
+    NamedColumns* namedColumns = nullptr;
     QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
             *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr;
 
@@ -89,6 +96,7 @@ class TfmMain : public QMainWindow {
     void Open1Click();
     void Exit1Click();
     void About1Click();
+    void Fitcolumnstocontents1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -112,6 +120,7 @@ class TfmMain : public QMainWindow {
     void clearFilter(int index);
     bool copyMode() const;
     FilterTexts filterTexts() const;
+    void applyColumns();
 
     Document doc_;
     GridRows rows_;

@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "GridModel.h"
+#include "NamedColumns.h"
 #include "StringGrid.h"
 #include "TfmMain.h"
 
@@ -121,6 +123,7 @@ void TfmMain::buildWindow() {
     tmRefresh->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
 
     buildTabOrder();
+    namedColumns = new NamedColumns(*this, View1, Fitcolumnstocontents1, sbFilters);
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     move(237, 128);
 }
@@ -151,6 +154,10 @@ void TfmMain::buildMenu() {
     Copyfieldfrom1 = item(Edit1, "Copyfieldfrom1", "&Copy text from...", Qt::Key_F7);
     Cancelcopyfrom1 = item(Edit1, "Cancelcopyfrom1", "Cancel copy from", Qt::Key_Escape);
 
+    View1 = MainMenu1->addMenu("&View");
+    View1->setObjectName("View1");
+    Fitcolumnstocontents1 = item(View1, "Fitcolumnstocontents1", "Fit columns to contents");
+
     QMenu* N2 = MainMenu1->addMenu("?");
     N2->setObjectName("N2");
     About1 = item(N2, "About1", "About...");
@@ -175,8 +182,19 @@ QFrame* TfmMain::buildTopPanel() {
     SetColour(lCompCount, QPalette::Window, lCompCount->palette().color(QPalette::Button));
     lCompCount->setAutoFillBackground(true);
 
+    // The filter bar scrolls sideways when the panels of named columns do not fit.
+    sbFilters = new QScrollArea(pnTop);
+    sbFilters->setObjectName("sbFilters");
+    sbFilters->setFrameShape(QFrame::NoFrame);
+    sbFilters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbFilters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbFilters->setGeometry(0, kFilterTop, kClientWidth, kFilterHeight);
+    auto* pnFilters = new QWidget;
+    pnFilters->setObjectName("pnFilters");
+    pnFilters->resize(kClientWidth, kFilterHeight);
     for (int i = 0; i < kGridColumns; ++i)
-        buildFilterPanel(pnTop, i, kFilterPanels[i].left, kFilterPanels[i].width);
+        buildFilterPanel(pnFilters, i, kFilterPanels[i].left, kFilterPanels[i].width);
+    sbFilters->setWidget(pnFilters);
 
     Label7 = MakeLabel(pnTop, "Label7", "Select cells, then write here: ", 6, 134, 13, Face(11));
     edEdit = MakeField(pnTop, "edEdit", QRect(176, 128, 249, 25), Face(13, true));
@@ -189,7 +207,7 @@ QFrame* TfmMain::buildTopPanel() {
 void TfmMain::buildFilterPanel(QWidget* parent, int index, int left, int width) {
     const FilterPanel& panelDef = kFilterPanels[index];
     QFrame* panel = MakePanel(parent, panelDef.panel);
-    panel->setGeometry(left, kFilterTop, width, kFilterHeight);
+    panel->setGeometry(left, 0, width, kFilterHeight);
     filterPanels[static_cast<std::size_t>(index)] = panel;
 
     auto* title = new QLabel(panelDef.titleText, panel);

@@ -16,6 +16,23 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Source, b.Source);
     swap(a.Serial, b.Serial);
     swap(a.Block, b.Block);
+    swap(a.Named, b.Named);
+}
+
+const std::string* FindNamedField(const TKComponent& c, std::uint32_t name) {
+    for (const NamedField& f : c.Named)
+        if (f.name == name) return &f.text;
+    return nullptr;
+}
+
+void SetNamedField(TKComponent& c, std::uint32_t name, std::string text) {
+    for (NamedField& f : c.Named) {
+        if (f.name == name) {
+            f.text = std::move(text);
+            return;
+        }
+    }
+    c.Named.push_back({name, std::move(text)});
 }
 
 void Document::clear() {
@@ -29,6 +46,7 @@ void Document::clear() {
     sheetHead_ = nullptr;
     compStore_.clear();
     sheetStore_.clear();
+    fieldNames_.clear();
     ++generation_;
 }
 

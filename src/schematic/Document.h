@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FieldNames.h"
 #include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
@@ -66,6 +67,9 @@ class Document {
         for (std::uint32_t i = groupStart_[g]; i < groupStart_[g + 1]; ++i)
             f(*recordOf(groupMembers_[i]));
     }
+    // The names of the named fields read from the hierarchy; cleared with the lists.
+    const FieldNames& fieldNames() const { return fieldNames_; }
+    FieldNames& fieldNames() { return fieldNames_; }
 
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
@@ -98,6 +102,7 @@ class Document {
     // Per Serial: the record that holds that content.
     mutable std::vector<PKComponent> recordOf_;
     mutable bool recordsValid_ = false;
+    FieldNames fieldNames_;
 };
 
 }  // namespace zelvane

@@ -2,6 +2,42 @@
 
 namespace zelvane {
 
+namespace {
+constexpr std::string_view kHeaderStem = "EESchema Schematic File Version ";
+constexpr std::size_t kMaxFieldDigits = 6;
+}  // namespace
+
+bool IsHeaderLine(std::string_view line) {
+    if (!line.starts_with(kHeaderStem)) return false;
+    std::string_view rest = line.substr(kHeaderStem.size());
+    if (rest.empty() || rest[0] < '1' || rest[0] > '4') return false;
+    return rest.size() == 1 || rest[1] == ' ';
+}
+
+std::optional<NamedFieldLine> ParseNamedFieldLine(std::string_view line) {
+    if (!line.starts_with("F ")) return std::nullopt;
+    std::size_t i = 2;
+    int number = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - 2 < kMaxFieldDigits)
+        number = number * 10 + (line[i++] - '0');
+    if (i == 2 || number < 4 || line.substr(i, 2) != " \"") return std::nullopt;
+    NamedFieldLine out;
+    out.number = number;
+    out.textStart = i + 2;
+    std::string_view rest = line.substr(out.textStart);
+    const std::size_t textEnd = ClosingQuote(rest);
+    if (textEnd == std::string_view::npos) return std::nullopt;
+    out.text = rest.substr(0, textEnd);
+    rest.remove_prefix(textEnd + 1);
+    const std::size_t nameStart = rest.find('"');
+    if (nameStart == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(nameStart + 1);
+    const std::size_t nameEnd = ClosingQuote(rest);
+    if (nameEnd == std::string_view::npos || nameEnd == 0) return std::nullopt;
+    out.name = rest.substr(0, nameEnd);
+    return out;
+}
+
 std::size_t ClosingQuote(std::string_view rest) {
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '\\') {

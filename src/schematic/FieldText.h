@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace zelvane {
@@ -19,6 +20,10 @@ inline constexpr std::string_view kSheetEnd = "$EndSheet";
 inline constexpr std::string_view kSheetNamePrefix = "F0 \"";
 inline constexpr std::string_view kSheetFilePrefix = "F1 \"";
 
+// True for the first line of a file the loader reads: "EESchema Schematic File Version N",
+// N from 1 to 4, alone or followed by a space and any text (older files carry a date).
+bool IsHeaderLine(std::string_view line);
+
 // Position of the quote that closes a quoted text: the first double quote not escaped by
 // a backslash (KiCad writes \" and \\ inside texts). npos when there is none.
 std::size_t ClosingQuote(std::string_view rest);
@@ -29,6 +34,19 @@ std::string_view FieldText(std::string_view rest);
 
 // Field number (1, 2 or 3) of a value, footprint or user field line; 0 for other lines.
 int FieldLineKind(std::string_view line);
+
+// A field line numbered 4 or up that carries a name: `F n "text" ... "name"`.
+struct NamedFieldLine {
+    int number = 0;
+    std::size_t textStart = 0;  // position of the text in the line, after its opening quote
+    std::string_view text;      // up to its closing quote, escapes kept
+    std::string_view name;      // the quoted text after it, escapes kept; never empty
+};
+
+// The parts of a named field line, or none for any other line: a field number below 4, a
+// text or a name without closing quote, no name or an empty one. Such lines are no named
+// field: the loader leaves them and the saver copies them.
+std::optional<NamedFieldLine> ParseNamedFieldLine(std::string_view line);
 
 // The reference of a part line ("L <part> <reference>"): the text after the first space
 // that follows the prefix, or the whole rest when there is no space.

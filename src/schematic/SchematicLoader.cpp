@@ -37,6 +37,7 @@ class Loader {
     void readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
                             std::uint32_t& ordinal);
     void joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal);
+    void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN);
     void takeTitle(std::string_view line, const std::string& FN);
 
@@ -77,7 +78,7 @@ bool Loader::resolve(std::string& FN, const std::string* parentFile) {
 }
 
 bool Loader::refuseHeader(std::string_view firstLine, const std::string& FN) {
-    if (firstLine == kHeaderLine) return false;
+    if (IsHeaderLine(firstLine)) return false;
     port_.message("File " + FN + " does not begin with \"EEschema schema... version 2\"",
                   kLoaderTitle, kFlagsOk);
     return true;
@@ -158,8 +159,12 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& block
             joinGroup(comp, blocks, ordinal++);
             continue;
         }
+        if (comp == nullptr) continue;
         int kind = FieldLineKind(ST);
-        if (kind == 0 || comp == nullptr) continue;
+        if (kind == 0) {
+            readNamedField(ST, *comp);
+            continue;
+        }
         std::string_view text = FieldText(ST.substr(kValuePrefix.size()));
         std::string& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
         field = text;
@@ -180,6 +185,13 @@ void Loader::joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordin
     // The view points into the record, which keeps its place until the load ends.
     auto [it, added] = blocks.serialOfReference.try_emplace(comp->Reference, comp->Serial);
     if (!added) doc_.shareGroup(comp, it->second);
+}
+
+// A later line of the same name in the block overwrites an earlier one, as for fields 1-3.
+void Loader::readNamedField(std::string_view line, TKComponent& comp) {
+    std::optional<NamedFieldLine> field = ParseNamedFieldLine(line);
+    if (!field) return;
+    SetNamedField(comp, doc_.fieldNames().add(field->name), std::string(field->text));
 }
 
 void Loader::readSheetBlock(LineReader& in, const std::string& FN) {

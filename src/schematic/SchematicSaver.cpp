@@ -159,7 +159,7 @@ void Saver::rewrite(const std::string& fileName, const BlockLookup& blocks) {
         LineReader in([&](char* buf, std::size_t size) { return fs_.read(input.fd(), buf, size); },
                       path);
         BufferedWriter out(fs_, output.fd(), path);
-        SheetCopier(in, out, blocks, port_).run();
+        SheetCopier(in, out, blocks, doc_.fieldNames(), port_).run();
         out.flush();
     }
     output.commit(st.st_mode & 07777, path + kBackupSuffix);

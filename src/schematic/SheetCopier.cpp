@@ -2,6 +2,7 @@
 
 #include "FieldLineEdit.h"
 #include "FieldText.h"
+#include "NamedFieldLines.h"
 
 namespace zelvane {
 
@@ -80,7 +81,7 @@ void SheetCopier::copyBlock() {
         } else if (int kind = FieldLineKind(line)) {
             held_.push_back(rebuild(line, kind, *comp));
         } else {
-            held_.emplace_back(line);
+            held_.push_back(RebuildNamedFieldLine(line, *comp, names_));
         }
     }
     // The file ended inside the block: its edits are still stored.
@@ -149,6 +150,7 @@ void SheetCopier::addMissingFields(const TKComponent& comp) {
                      NewFieldLine(kind, text, px, py));
         if (positionLine != std::string::npos && at <= positionLine) ++positionLine;
     }
+    AddMissingNamedFields(held_, comp, names_);
 }
 
 void SheetCopier::writeHeld() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BufferedWriter.h"
+#include "FieldNames.h"
 #include "LineReader.h"
 #include "TKComponent.h"
 #include "UserPort.h"
@@ -25,14 +26,15 @@ struct BlockEntry {
 using BlockLookup = std::vector<BlockEntry>;
 
 // Copies a schematic file line by line and rebuilds the value, footprint and user field
-// lines of the component blocks that have a modified record. Blocks are counted as the
-// loader counts them, and a block whose reference is not the one the load read there is
-// reported and left alone. Every other line
-// is copied unchanged; every line is written with a single LF.
+// lines, and the named field lines (`names` names them), of the component blocks that have
+// a modified record. Blocks are counted as the loader counts them, and a block whose
+// reference is not the one the load read there is reported and left alone. Every other
+// line is copied unchanged; every line is written with a single LF.
 class SheetCopier {
   public:
-    SheetCopier(LineReader& in, BufferedWriter& out, const BlockLookup& blocks, UserPort& port)
-        : in_(in), out_(out), blocks_(blocks), port_(port) {}
+    SheetCopier(LineReader& in, BufferedWriter& out, const BlockLookup& blocks,
+                const FieldNames& names, UserPort& port)
+        : in_(in), out_(out), blocks_(blocks), names_(names), port_(port) {}
 
     void run();
 
@@ -47,6 +49,7 @@ class SheetCopier {
     LineReader& in_;
     BufferedWriter& out_;
     const BlockLookup& blocks_;
+    const FieldNames& names_;
     UserPort& port_;
     std::size_t nextBlock_ = 0;
     // The lines of an edited block after its part line, held until the block ends so

@@ -2,10 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TKSheet.h"
 
 namespace zelvane {
+
+// The text of one named field (number 4 and up) of a component: `name` is the document's
+// index of the field's name (Document::fieldNames()).
+struct NamedField {
+    std::uint32_t name = 0;
+    std::string text;
+};
 
 // One record per listed component block (one per unit of a multi-unit part).
 struct TKComponent {
@@ -31,11 +39,22 @@ struct TKComponent {
     // Which listed component block of its file the content was read from: 0 for the first
     // block whose part line gives a record, 1 for the next, and so on. Moves with the texts.
     std::uint32_t Block = 0;
+
+    // The named fields the component has, in the order they were read or added. A field
+    // the component lacks is not here (which differs from a field with an empty text: the
+    // saver adds no line for it and keeps a line it does not know).
+    std::vector<NamedField> Named;
 };
 using PKComponent = TKComponent*;
 
-// Exchanges the contents (six texts, Modified, Source, Serial and Block) of two
-// records; links and Included stay where they are.
+// Exchanges the contents (six texts, named fields, Modified, Source, Serial and Block) of
+// two records; links and Included stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
+
+// The text of the named field `name` of `c`, or nullptr when `c` lacks that field.
+const std::string* FindNamedField(const TKComponent& c, std::uint32_t name);
+
+// Sets the named field `name` of `c` to `text`, adding the field when `c` lacks it.
+void SetNamedField(TKComponent& c, std::uint32_t name, std::string text);
 
 }  // namespace zelvane

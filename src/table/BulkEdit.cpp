@@ -35,7 +35,7 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         const TKComponent* rec = grid.record(r);
         if (!rec) continue;
         doc.forEachInGroup(*rec, [&](TKComponent& member) {
-            ColumnText(member, col) = text;
+            SetColumnText(member, grid.columnId(col), text);
             member.Modified = true;
         });
     }

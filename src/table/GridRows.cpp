@@ -2,25 +2,21 @@
 
 namespace zelvane {
 
-const std::string& ColumnText(const TKComponent& c, int col) {
-    switch (col) {
-        case 0:
-            return c.SheetName;
-        case 1:
-            return c.Reference;
-        case 2:
-            return c.Part;
-        case 3:
-            return c.Value;
-        case 4:
-            return c.Footpr;
-        default:
-            return c.UserField;
-    }
+void GridRows::setColumns(std::vector<ColumnId> columns) {
+    columns_ = std::move(columns);
+    own_.assign(columns_.size(), {});
+    texts_.clear();
 }
 
-std::string& ColumnText(TKComponent& c, int col) {
-    return const_cast<std::string&>(ColumnText(static_cast<const TKComponent&>(c), col));
+ColumnId GridRows::columnId(int col) const {
+    if (col < 0 || col >= columnCount()) return -1;
+    return columns_[static_cast<std::size_t>(col)];
+}
+
+int GridRows::columnOf(ColumnId id) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i] == id) return static_cast<int>(i);
+    return -1;
 }
 
 int GridRows::rowCount() const {
@@ -28,16 +24,16 @@ int GridRows::rowCount() const {
 }
 
 std::string_view GridRows::cell(int col, int row) const {
-    if (col < 0 || col >= kGridColumns || row < 1) return {};
+    if (col < 0 || col >= columnCount() || row < 1) return {};
     const auto index = static_cast<std::size_t>(row) - 1;
     const std::vector<std::uint32_t>& own = own_[static_cast<std::size_t>(col)];
     if (index < own.size() && own[index] != 0) return texts_[own[index] - 1];
     if (!valid() || index >= rows_.size()) return {};
-    return ColumnText(*rows_[index], col);
+    return ColumnText(*rows_[index], columnId(col));
 }
 
 std::uint32_t* GridRows::ownEntry(int col, int row) {
-    if (col < 0 || col >= kGridColumns || row < 1 || row >= rowCount()) return nullptr;
+    if (col < 0 || col >= columnCount() || row < 1 || row >= rowCount()) return nullptr;
     std::vector<std::uint32_t>& own = own_[static_cast<std::size_t>(col)];
     const auto rows = static_cast<std::size_t>(rowCount() - 1);
     if (own.size() < rows) own.resize(rows, 0);

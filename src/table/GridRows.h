@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Columns.h"
 #include "Document.h"
 
 namespace zelvane {
 
-inline constexpr int kGridColumns = 6;
+inline constexpr int kGridColumns = 6;          // the fixed columns; named ones may follow
 inline constexpr int kFirstEditableColumn = 3;  // Value; Sheet, Ref and Part are read-only
 
 // The data rows of the component table (row 0, the header, is the view's own).
@@ -23,12 +24,21 @@ inline constexpr int kFirstEditableColumn = 3;  // Value; Sheet, Ref and Part ar
 // copied for an untouched cell.
 class GridRows {
   public:
+    // The columns of the view, by position: the six fixed ones, then the chosen named
+    // columns. This is the one place where a view position becomes a ColumnId.
+    void setColumns(std::vector<ColumnId> columns);
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    // The ColumnId at view position `col`; -1 outside the columns.
+    ColumnId columnId(int col) const;
+    // The view position of `id`, or -1 when it is not shown.
+    int columnOf(ColumnId id) const;
+
     // 2 rows (the header and one empty row) until the first rebuild and when no component
     // is shown; otherwise the data rows plus the header.
     int rowCount() const;
     int dataRowCount() const { return static_cast<int>(rows_.size()); }
 
-    // Text of data cell (col 0..5, row >= 1); empty outside the rows.
+    // Text of data cell (col 0..columnCount() - 1, row >= 1); empty outside the rows.
     std::string_view cell(int col, int row) const;
 
     // Writes the grid's own text of a data cell.
@@ -58,13 +68,12 @@ class GridRows {
     std::deque<std::string> texts_;
     // Per column, per data row from 1: 0, or 1 + the index in texts_ of the cell's own text.
     // A column's vector is made at its first write after a rebuild.
-    std::array<std::vector<std::uint32_t>, kGridColumns> own_;
+    std::vector<std::vector<std::uint32_t>> own_ =
+        std::vector<std::vector<std::uint32_t>>(kGridColumns);
+    std::vector<ColumnId> columns_ = {kSheetColumn, kRefColumn,       kPartColumn,
+                                      kValueColumn, kFootprintColumn, kUserColumn};
     const Document* doc_ = nullptr;
     std::uint64_t generation_ = 0;
 };
-
-// The field of a record that table column `col` shows.
-const std::string& ColumnText(const TKComponent& c, int col);
-std::string& ColumnText(TKComponent& c, int col);
 
 }  // namespace zelvane

@@ -8,27 +8,9 @@ namespace zelvane {
 
 namespace {
 
-// The field that holds the key of `column`.
-std::string TKComponent::*KeyField(int column) {
-    switch (column) {
-        case 1:
-            return &TKComponent::SheetName;
-        case 2:
-            return &TKComponent::Reference;
-        case 3:
-            return &TKComponent::Part;
-        case 4:
-            return &TKComponent::Value;
-        case 5:
-            return &TKComponent::Footpr;
-        default:
-            return &TKComponent::UserField;
-    }
-}
-
-// True when `a` comes strictly before `b` in the order of `column`.
-bool KeyBefore(const std::string& a, const std::string& b, int column) {
-    if (column == 2 && a.size() != b.size()) return a.size() < b.size();
+// True when `a` comes strictly before `b` in the order of column `id`.
+bool KeyBefore(const std::string& a, const std::string& b, ColumnId id) {
+    if (id == kRefColumn && a.size() != b.size()) return a.size() < b.size();
     return a < b;  // std::char_traits<char> compares as unsigned char
 }
 
@@ -49,11 +31,11 @@ void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& orde
 }  // namespace
 
 const std::string& SortKey(const TKComponent& c, int column) {
-    return c.*KeyField(column);
+    return ColumnText(c, column - 1);
 }
 
 bool Compare(const TKComponent& earlier, const TKComponent& later, int column) {
-    return KeyBefore(SortKey(later, column), SortKey(earlier, column), column);
+    return KeyBefore(SortKey(later, column), SortKey(earlier, column), column - 1);
 }
 
 void SortComponents(Document& doc, int sortMethod) {
@@ -65,22 +47,23 @@ void SortComponents(Document& doc, int sortMethod) {
 }
 
 void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod) {
-    const bool descending = sortMethod > 10;
-    const int column = descending ? sortMethod - 10 : sortMethod;
-    std::string TKComponent::*const key = KeyField(column);
+    const SortOrder sort = SortOrderOf(sortMethod);
+    // The keys are looked up once: a named field is found by a walk of the record's fields.
+    std::vector<const std::string*> keys;
+    keys.reserve(included.size());
+    for (const TKComponent* c : included) keys.push_back(&ColumnText(*c, sort.column));
 
-    auto before = [&](const TKComponent* a, const TKComponent* b) {
-        return descending ? KeyBefore(b->*key, a->*key, column)
-                          : KeyBefore(a->*key, b->*key, column);
+    auto before = [&](std::size_t a, std::size_t b) {
+        return sort.descending ? KeyBefore(*keys[b], *keys[a], sort.column)
+                               : KeyBefore(*keys[a], *keys[b], sort.column);
     };
-    auto outOfOrder = [&](const TKComponent* a, const TKComponent* b) { return before(b, a); };
-    if (std::adjacent_find(included.begin(), included.end(), outOfOrder) == included.end()) return;
+    bool sorted = true;
+    for (std::size_t i = 1; i < keys.size() && sorted; ++i) sorted = !before(i, i - 1);
+    if (sorted) return;
 
     std::vector<std::size_t> order(included.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return before(included[a], included[b]);
-    });
+    std::stable_sort(order.begin(), order.end(), before);
     Permute(included, order);
     doc.orderChanged();
 }

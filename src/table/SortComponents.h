@@ -2,15 +2,17 @@
 
 #include <vector>
 
+#include "Columns.h"
 #include "Document.h"
 
 namespace zelvane {
 
 // Sort codes: the column number (1 Sheet … 6 Userfld) for ascending order, plus 10 for
-// descending order.
+// descending order; named columns have codes of their own (Columns.h).
 inline constexpr int kDefaultSortMethod = 2;
 
-// The key of `c` in column 1..6 (Sheet, Ref, Part, Value, Footprint, Userfld).
+// The key of `c` in column 1..6 (Sheet, Ref, Part, Value, Footprint, Userfld), or of the
+// column with the ColumnId `column` - 1.
 const std::string& SortKey(const TKComponent& c, int column);
 
 // True when the key of `later` comes strictly before the key of `earlier` in the order of

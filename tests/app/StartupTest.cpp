@@ -113,7 +113,11 @@ TEST_F(StartupTest, LayoutKeepsPanelsFixedAndLetsOnlyTheGridGrow) {
     for (const Placed& p : placed) {
         const auto* w = win->findChild<QWidget*>(p.name);
         ASSERT_TRUE(w) << p.name;
-        EXPECT_EQ(w->geometry(), p.rect) << p.name;
+        // The filter panels sit in the filter bar, which scrolls: placed within the top panel.
+        const bool panel = w->parentWidget()->objectName() == "pnFilters";
+        const QRect placedAt =
+            panel ? QRect(w->mapTo(win->pnTop, QPoint(0, 0)), w->size()) : w->geometry();
+        EXPECT_EQ(placedAt, p.rect) << p.name;
     }
 
     const QRect gridBefore = win->sgGrid->geometry();
@@ -167,6 +171,7 @@ TEST_F(StartupTest, MenuCaptionsShortcutsAndTabOrder) {
         {"Copyfieldfrom1", "&Copy text from...", QKeySequence(Qt::Key_F7)},
         {"Cancelcopyfrom1", "Cancel copy from", QKeySequence(Qt::Key_Escape)},
         {"About1", "About...", {}},
+        {"Fitcolumnstocontents1", "Fit columns to contents", {}},
     };
     for (const Item& item : items) {
         const auto* action = win->findChild<QAction*>(item.name);
@@ -177,7 +182,7 @@ TEST_F(StartupTest, MenuCaptionsShortcutsAndTabOrder) {
     }
     QStringList menus;
     for (QAction* menu : win->menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "?"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "?"}));
 
     std::vector<QWidget*> expected(win->filterFields.begin(), win->filterFields.end());
     expected.insert(expected.end(), {win->edEdit, win->sgGrid, win->mmLog, win->ckFPInvisible});

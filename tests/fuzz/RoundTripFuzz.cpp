@@ -5,7 +5,9 @@
 // from it only in the field lines of edited blocks (IsFaithfulRewrite); no temporary file
 // is left; and a reload gives the same records with the expected texts, where a block
 // takes the texts of the edited records read from it (an edit is written into every record
-// of its group: the units of a part, each read of a block of a repeated sheet).
+// of its group: the units of a part, each read of a block of a repeated sheet), named
+// fields (4 and up) included: rewritten where the block has them, added where it lacks
+// them and the text is not empty.
 // Crashes found so far are kept in the seed corpus; a reduced form of each is also a unit
 // test of the saver.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -23,6 +25,7 @@
 
 #include "AnsweringPort.h"
 #include "BulkEdit.h"
+#include "Columns.h"
 #include "Document.h"
 #include "FileIdentity.h"
 #include "SavedFileCheck.h"
@@ -60,8 +63,21 @@ std::string Slurp(const std::string& name) {
 
 struct Texts {
     std::string value, footpr, user;
+    std::map<std::string, std::string> named;  // by name
     friend bool operator==(const Texts&, const Texts&) = default;
 };
+
+Texts TextsOf(const Document& doc, const TKComponent& c) {
+    Texts t{c.Value, c.Footpr, c.UserField, {}};
+    for (const NamedField& f : c.Named) t.named[doc.fieldNames().name(f.name)] = f.text;
+    return t;
+}
+
+std::string Show(const Texts& t) {
+    std::string out = "[" + t.value + "|" + t.footpr + "|" + t.user;
+    for (const auto& [name, text] : t.named) out += "|" + name + "=" + text;
+    return out + "]";
+}
 
 std::vector<const TKComponent*> Records(const Document& doc) {
     std::vector<const TKComponent*> out;
@@ -94,9 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TKComponent& c = *recs[in.ConsumeIntegralInRange<std::size_t>(0, recs.size() - 1)];
         std::string text = gen.editText();
         Require(IsStorableFieldText(text), "edit text not storable");
-        const int column = in.ConsumeIntegralInRange(3, 5);
+        const int column = in.ConsumeIntegralInRange(3, 6);
+        // A named field, which the record may lack (the edit adds it); a name the
+        // hierarchy does not use yet is added to its table as well.
+        const ColumnId id =
+            column == 6 ? NamedColumn(doc.fieldNames().add(gen.fieldName())) : column;
         doc.forEachInGroup(c, [&](TKComponent& m) {
-            (column == 3 ? m.Value : column == 4 ? m.Footpr : m.UserField) = text;
+            SetColumnText(m, id, text);
             m.Modified = true;
         });
     }
@@ -116,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TKComponent* c : Records(doc)) {
         if (!c->Modified) continue;
         const FileIdentity id = fileOf(*c);
-        const Texts texts{c->Value, c->Footpr, c->UserField};
+        const Texts texts = TextsOf(doc, *c);
         auto [it, added] = taken.try_emplace({id, c->Block}, texts);
         Require(added || it->second == texts, "two reads of one block hold other texts");
         editedRefs[nameOf.at(id)].insert(c->Reference);
@@ -161,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A block takes the texts of the record found for it, except a text that cannot
         // stand between quotes (one read from a line without closing quote that ends in a
         // backslash): that field keeps its line.
-        Texts expected{b.Value, b.Footpr, b.UserField};
+        // Named fields: a field the block has takes the text; one it lacks is added when
+        // the text is not empty; one the record lacks stays as it was.
+        Texts expected = TextsOf(pristine, b);
         auto t = taken.find(pristineBlocks[i]);
         if (t != taken.end()) {
             auto take = [](std::string& own, const std::string& text) {
@@ -170,14 +192,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             take(expected.value, t->second.value);
             take(expected.footpr, t->second.footpr);
             take(expected.user, t->second.user);
+            for (const auto& [name, text] : t->second.named) {
+                if (expected.named.count(name))
+                    take(expected.named[name], text);
+                else if (!text.empty() && IsStorableFieldText(text))
+                    expected.named[name] = text;
+            }
         }
-        if (!((Texts{a.Value, a.Footpr, a.UserField}) == expected))
-            std::fprintf(stderr, "%s from %s: [%s|%s|%s], expected [%s|%s|%s]\n",
-                         b.Reference.c_str(), b.Source->FileName.c_str(), a.Value.c_str(),
-                         a.Footpr.c_str(), a.UserField.c_str(), expected.value.c_str(),
-                         expected.footpr.c_str(), expected.user.c_str());
-        Require((Texts{a.Value, a.Footpr, a.UserField}) == expected,
-                "a reloaded record does not hold the saved texts");
+        const Texts got = TextsOf(reloaded, a);
+        if (!(got == expected))
+            std::fprintf(stderr, "%s from %s: %s, expected %s\n", b.Reference.c_str(),
+                         b.Source->FileName.c_str(), Show(got).c_str(), Show(expected).c_str());
+        Require(got == expected, "a reloaded record does not hold the saved texts");
     }
     return 0;
 }

@@ -14,9 +14,9 @@ namespace {
 
 // A line of a file, seen the way the loader reads blocks.
 struct Token {
-    bool field = false;  // a value, footprint or user field line that may change
+    bool field = false;  // a value, footprint, user field or named field line that may change
     int segment = -1;    // for field lines: which part line of which block they follow
-    int kind = 0;        // 1 value, 2 footprint, 3 user field
+    std::string kind;    // "1" value, "2" footprint, "3" user field, "N" + name a named field
     std::string text;    // the whole line, or for a field line what follows its text
 };
 
@@ -56,8 +56,15 @@ std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& e
         } else if (int kind = FieldLineKind(line); kind != 0 && editedRef) {
             t.field = true;
             t.segment = segment;
-            t.kind = kind;
+            t.kind = std::to_string(kind);
             t.text = TailOf(line, kind);
+            out.push_back(std::move(t));
+            continue;
+        } else if (auto named = ParseNamedFieldLine(line); named && editedRef) {
+            t.field = true;
+            t.segment = segment;
+            t.kind = "N" + std::string(named->name);
+            t.text = line.substr(named->textStart + named->text.size());
             out.push_back(std::move(t));
             continue;
         }
@@ -65,6 +72,18 @@ std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& e
         out.push_back(std::move(t));
     }
     return out;
+}
+
+// The tail of a named field line the saver added: the text's closing quote, then
+// ` H x y 50  0001 C CNN "name"` with x and y single words.
+bool IsAddedNamedTail(std::string_view tail, std::string_view name) {
+    const std::string end = " 50  0001 C CNN \"" + std::string(name) + "\"";
+    if (!tail.starts_with("\" H ") || !tail.ends_with(end) || tail.size() < 4 + end.size())
+        return false;
+    std::string_view xy = tail.substr(4, tail.size() - 4 - end.size());
+    const std::size_t space = xy.find(' ');
+    return space != std::string_view::npos && space > 0 && space + 1 < xy.size() &&
+           xy.find(' ', space + 1) == std::string_view::npos;
 }
 
 }  // namespace
@@ -87,7 +106,7 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 bool IsFaithfulRewrite(std::string_view original, std::string_view saved,
                        const std::set<std::string>& edited) {
     std::vector<std::string> plainBefore, plainAfter;
-    std::map<std::pair<int, int>, std::vector<std::string>> fieldsBefore, fieldsAfter;
+    std::map<std::pair<int, std::string>, std::vector<std::string>> fieldsBefore, fieldsAfter;
     for (Token& t : Tokens(original, edited)) {
         if (t.field)
             fieldsBefore[{t.segment, t.kind}].push_back(std::move(t.text));
@@ -107,7 +126,11 @@ bool IsFaithfulRewrite(std::string_view original, std::string_view saved,
         auto before = fieldsBefore.find(key);
         if (before != fieldsBefore.end()) {
             if (before->second != tails) return false;
-        } else if (tails.size() != 1 || !std::regex_match(tails.front(), kAddedTail)) {
+        } else if (tails.size() != 1) {
+            return false;
+        } else if (key.second[0] == 'N') {
+            if (!IsAddedNamedTail(tails.front(), key.second.substr(1))) return false;
+        } else if (!std::regex_match(tails.front(), kAddedTail)) {
             return false;
         }
     }

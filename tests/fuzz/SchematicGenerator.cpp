@@ -41,6 +41,7 @@ const char* const kMainLines[] = {
     "Connection ~ 1000 1000",
     "$EndSheet",
 };
+const char* const kNames[] = {"MPN", "mpn", "Manufacturer", "Mfr \\\"x\\\"", "P\xB5"};
 const char* const kSheetFiles[] = {"a.sch", "./a.sch", "b.sch", "missing.sch"};
 
 std::string Text(FuzzedDataProvider& in) {
@@ -97,9 +98,12 @@ std::string SchematicGenerator::componentBlock() {
     b += partLine() + "\n";
     const int lines = in_.ConsumeIntegralInRange(0, 7);
     for (int i = 0; i < lines; ++i) {
-        switch (in_.ConsumeIntegralInRange(0, 4)) {
+        switch (in_.ConsumeIntegralInRange(0, 5)) {
             case 0:
                 b += std::string(pick(kBlockLines)) + "\n";
+                break;
+            case 5:
+                b += namedLine() + "\n";
                 break;
             case 1:
                 if (in_.ConsumeIntegralInRange(0, 7) == 0) {
@@ -133,6 +137,23 @@ std::string SchematicGenerator::fieldLine(int kind) {
         default:
             return line + "\"" + pick(kTails);
     }
+}
+
+std::string SchematicGenerator::namedLine() {
+    std::string line = "F " + std::to_string(in_.ConsumeIntegralInRange(4, 12)) + " \"" +
+                       Text(in_) + "\"" + pick(kTails);
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+        case 0:
+            return line;  // no name
+        case 1:
+            return line + " \"" + fieldName();  // name cut off
+        default:
+            return line + " \"" + fieldName() + "\"";
+    }
+}
+
+std::string SchematicGenerator::fieldName() {
+    return pick(kNames);
 }
 
 std::string SchematicGenerator::sheetBlock() {

@@ -22,11 +22,17 @@ class SchematicGenerator {
     // A text that an edit may store.
     std::string editText();
 
+    // A field name, of those the files use or one they do not.
+    std::string fieldName();
+
   private:
     std::string componentBlock();
     std::string sheetBlock();
     // A value, footprint or user field line; of a random kind when `kind` is 0.
     std::string fieldLine(int kind = 0);
+    // A field line numbered 4 and up, mostly with a name (some spelled alike, some with
+    // escaped quotes), sometimes without one or cut off.
+    std::string namedLine();
     std::string partLine();
     std::string withLineEnds(const std::string& lf);
 

@@ -133,8 +133,24 @@ TEST(Loader, AcceptsCrLfAndRefusesAnyOtherFirstLine) {
         EXPECT_EQ(Components(l.doc).size(), 1u);
         EXPECT_EQ(l.doc.fComp()->Value, "10k");
     }
+    // Versions 1 to 4, alone or followed by a space and any text, read alike.
     for (std::string first :
-         {"EESchema Schematic File Version 2 ", "EESchema Schematic File Version 4",
+         {"EESchema Schematic File Version 1", "EESchema Schematic File Version 2",
+          "EESchema Schematic File Version 3", "EESchema Schematic File Version 4",
+          "EESchema Schematic File Version 2 ",
+          "EESchema Schematic File Version 2  date 04/07/2010 23:28:30",
+          "EESchema Schematic File Version 4 \xB5 \"x\""}) {
+        Loaded l;
+        l.dir.write("a.sch", first + "\r\n" + body);
+        l.load("a.sch");
+        ASSERT_EQ(Components(l.doc).size(), 1u) << first;
+        EXPECT_EQ(l.doc.fComp()->Value, "10k");
+    }
+    for (std::string first :
+         {"EESchema Schematic File Version 0", "EESchema Schematic File Version 5",
+          "EESchema Schematic File Version 10", "EESchema Schematic File Version 2x",
+          "EESchema Schematic File Version 2\tdate", "EESchema Schematic File Version ",
+          "EESchema Schematic File Version", " EESchema Schematic File Version 2",
           "eeschema schematic file version 2",
           "\xEF\xBB\xBF"
           "EESchema Schematic File Version 2"}) {
@@ -344,4 +360,77 @@ TEST(Loader, ADirectoryEndsTheLoadWithAnIoError) {
     }
     EXPECT_EQ(Components(l.doc).size(), 1u);
     EXPECT_EQ(Sheets(l.doc).size(), 2u);
+}
+
+namespace {
+
+// The named fields of a record as (name, text), in the record's order.
+std::vector<std::pair<std::string, std::string>> NamedOf(const Document& doc,
+                                                         const TKComponent& c) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const NamedField& f : c.Named) out.emplace_back(doc.fieldNames().name(f.name), f.text);
+    return out;
+}
+
+}  // namespace
+
+TEST(Loader, ReadsNamedFieldsByTheirExactName) {
+    using Named = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        std::string fields;
+        Named expected;
+    } cases[] = {
+        {"KiCad 5 shape",
+         "F 4 \"Bourns\" H 2800 6250 60  0001 C CNN \"Manufacturer\"\n",
+         {{"Manufacturer", "Bourns"}}},
+        {"names differing in case stay apart",
+         "F 4 \"a\" H 0 0 50  0001 C CNN \"MPN\"\nF 5 \"b\" H 0 0 50  0001 C CNN \"mpn\"\n",
+         {{"MPN", "a"}, {"mpn", "b"}}},
+        {"escaped quotes in text and name are kept",
+         "F 7 \"3\\\" x\" H 0 0 50  0001 C CNN \"Size \\\"in\\\"\"\n",
+         {{"Size \\\"in\\\"", "3\\\" x"}}},
+        {"a later line of one name wins",
+         "F 4 \"old\" H 0 0 50  0001 C CNN \"P\"\nF 6 \"new\" H 0 0 50  0001 C CNN \"P\"\n",
+         {{"P", "new"}}},
+        {"lines without a name, with an empty name or cut off are no named field",
+         "F 4 \"x\" H 0 0 50  0001 C CNN\nF 5 \"x\" H 0 0 50  0001 C CNN \"\"\n"
+         "F 6 \"x\" H 0 0 50  0001 C CNN \"Cut\nF 8 \"cut\n",
+         {}},
+        {"fields 0 to 3 and malformed numbers are not named",
+         "F 0 \"R1\" H 0 0 50  0000 C CNN \"Ref\"\nF 3 \"d\" H 0 0 50  0001 C CNN \"Datasheet\"\n"
+         "F 4a \"x\" H 0 0 50  0001 C CNN \"N\"\nF  4 \"x\" H 0 0 50  0001 C CNN \"N\"\n",
+         {}},
+        {"field 10 and up", "F 12 \"v\" H 0 0 50  0001 C CNN \"Twelve\"\n", {{"Twelve", "v"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        l.dir.write("a.sch", "EESchema Schematic File Version 4\n" + Comp("L R R1", c.fields));
+        l.load("a.sch");
+        ASSERT_NE(l.doc.fComp(), nullptr);
+        EXPECT_EQ(NamedOf(l.doc, *l.doc.fComp()), c.expected);
+    }
+}
+
+TEST(Loader, OneNameIndexPerDistinctNameAcrossTheHierarchy) {
+    Loaded l;
+    l.dir.write("a.sch", kHeader + Comp("L R R1", "F 4 \"1\" H 0 0 50  0001 C CNN \"MPN\"\n") +
+                             "$Sheet\nF0 \"S\" 60\nF1 \"b.sch\" 60\n$EndSheet\n");
+    l.dir.write("b.sch", kHeader + Comp("L R R2",
+                                        "F 4 \"x\" H 0 0 50  0001 C CNN \"Maker\"\n"
+                                        "F 5 \"2\" H 0 0 50  0001 C CNN \"MPN\"\n"));
+    l.load("a.sch");
+    EXPECT_EQ(l.doc.fieldNames().all(), (std::vector<std::string>{"MPN", "Maker"}));
+    const TKComponent& r1 = *l.doc.findComponent("R1");
+    const TKComponent& r2 = *l.doc.findComponent("R2");
+    ASSERT_EQ(r1.Named.size(), 1u);
+    EXPECT_EQ(r1.Named[0].name, r2.Named[1].name);
+    EXPECT_EQ(NamedOf(l.doc, r2),
+              (std::vector<std::pair<std::string, std::string>>{{"Maker", "x"}, {"MPN", "2"}}));
+
+    // A new load starts a new table.
+    l.dir.write("c.sch", kHeader + Comp("L R R3", "F 4 \"y\" H 0 0 50  0001 C CNN \"Other\"\n"));
+    l.load("c.sch");
+    EXPECT_EQ(l.doc.fieldNames().all(), std::vector<std::string>{"Other"});
 }

@@ -49,29 +49,18 @@ std::vector<std::pair<std::string, std::string>> Hierarchies(const fs::path& cor
         std::size_t tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
         std::string folder = line.substr(0, tab);
-        if (folder.starts_with("other-headers/")) continue;
         rows.emplace_back(folder, line.substr(tab + 1));
     }
     return rows;
 }
 
-// Marks every component modified without changing a text. Blocks that share a reference
-// in one file all take the texts of one record; where those records hold different texts
-// (unannotated parts, units with differing fields), a save would rightly make them equal,
-// so those records stay unmarked.
-// Returns the files that hold a marked component.
+// Marks every component modified without changing a text: each block takes the texts that
+// were read from it, so nothing may change. Returns the files that hold a component.
 std::set<fs::path> MarkEveryComponent(Document& doc) {
-    using Key = std::pair<FileIdentity, std::string>;
-    std::map<Key, std::set<std::tuple<std::string, std::string, std::string>>> texts;
-    auto keyOf = [](const TKComponent& c) {
-        return Key{FileIdentity::of(c.Source->FileName).value(), c.Reference};
-    };
-    doc.forEachComponent(
-        [&](const TKComponent& c) { texts[keyOf(c)].emplace(c.Value, c.Footpr, c.UserField); });
     std::set<fs::path> files;
     for (PKComponent c = doc.fComp(); c; c = c->ps) {
-        c->Modified = texts[keyOf(*c)].size() == 1;
-        if (c->Modified) files.insert(fs::canonical(c->Source->FileName));
+        c->Modified = true;
+        files.insert(fs::canonical(c->Source->FileName));
     }
     return files;
 }

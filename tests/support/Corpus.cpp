@@ -14,7 +14,6 @@ std::vector<CorpusEntry> CorpusHierarchies() {
         const auto tab = line.find('\t');
         if (tab == std::string::npos) continue;
         const std::string folder = line.substr(0, tab);
-        if (folder.starts_with("other-headers/")) continue;
         out.push_back({base / folder, line.substr(tab + 1)});
     }
     return out;

@@ -12,8 +12,8 @@ struct CorpusEntry {
     std::string root;
 };
 
-// The hierarchies listed in the corpus's ROOTS.tsv whose first line the loader accepts
-// (those under other-headers/ are left out); empty when the corpus is absent.
+// The hierarchies listed in the corpus's ROOTS.tsv (those under other-headers/ begin with
+// dated or Version 4 headers); empty when the corpus is absent.
 std::vector<CorpusEntry> CorpusHierarchies();
 
 }  // namespace zelvane::test

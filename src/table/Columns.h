@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "TKComponent.h"
+
+namespace zelvane {
+
+// Identity of a table column, whatever its position in the view: 0 to 5 the six fixed
+// columns (Sheet, Ref, Part, Value, Footprint, Userfld), 6 + n the named field whose name
+// has the index n in the document's FieldNames.
+using ColumnId = int;
+
+inline constexpr ColumnId kSheetColumn = 0;
+inline constexpr ColumnId kRefColumn = 1;
+inline constexpr ColumnId kPartColumn = 2;
+inline constexpr ColumnId kValueColumn = 3;
+inline constexpr ColumnId kFootprintColumn = 4;
+inline constexpr ColumnId kUserColumn = 5;
+inline constexpr ColumnId kFirstNamedColumn = 6;
+
+constexpr ColumnId NamedColumn(std::uint32_t nameIndex) {
+    return kFirstNamedColumn + static_cast<ColumnId>(nameIndex);
+}
+constexpr bool IsNamedColumn(ColumnId id) {
+    return id >= kFirstNamedColumn;
+}
+constexpr std::uint32_t NameIndexOf(ColumnId id) {
+    return static_cast<std::uint32_t>(id - kFirstNamedColumn);
+}
+
+// The text `c` shows in column `id`; the empty text for a named field `c` lacks.
+const std::string& ColumnText(const TKComponent& c, ColumnId id);
+
+// Writes the text of column `id` (Value, Footprint, Userfld or a named field, which is
+// added when `c` lacks it).
+void SetColumnText(TKComponent& c, ColumnId id, std::string text);
+
+// Sort codes. The six fixed columns keep theirs: the column number counted from 1 for
+// ascending order, plus 10 for descending (1..6, 11..16). A named column n (ColumnId 6 + n)
+// has 1000 + 2n ascending and 1001 + 2n descending, far from the others, so that neither
+// range can reach the other however many names a hierarchy has.
+inline constexpr int kNamedSortBase = 1000;
+
+struct SortOrder {
+    ColumnId column = kRefColumn;
+    bool descending = false;
+};
+
+int SortCode(ColumnId id, bool descending);
+SortOrder SortOrderOf(int sortMethod);
+
+}  // namespace zelvane
