@@ -22,11 +22,12 @@ class CommandGuardTest : public MainWindowTest {
         start("root.sch", dir.path());
     }
 
-    // While the box whose text starts with `prefix` is up, lets the refresh timer come due
-    // and fire, as the event loop of a real box does, and counts the table rebuilds meanwhile.
+    // While the first box whose text starts with `prefix` is up, lets the refresh timer come
+    // due and fire, as the event loop of a real box does, runs `meanwhile`, and counts the
+    // table rebuilds in that time.
     void waitInBox(const std::string& prefix, const std::function<void()>& meanwhile = {}) {
         dialogs.whileShown = [this, prefix, meanwhile](const FakeDialogs::Shown& box) {
-            if (box.text.rfind(prefix, 0) != 0) return;
+            if (box.text.rfind(prefix, 0) != 0 || boxesWaitedIn++ > 0) return;
             const qsizetype before = rebuilds->count();
             QTest::qWait(1000);
             if (meanwhile) meanwhile();
@@ -42,6 +43,7 @@ class CommandGuardTest : public MainWindowTest {
     TempDir dir;
     std::unique_ptr<QSignalSpy> rebuilds;
     qsizetype rebuildsInBox = 0;
+    int boxesWaitedIn = 0;
 };
 
 }  // namespace
