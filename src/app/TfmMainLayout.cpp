@@ -239,7 +239,7 @@ QFrame* TfmMain::buildBottomPanel() {
     mmLog->setGeometry(0, 0, 465, 73);
     mmLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // long file names stay readable
-    mmLog->setTabChangesFocus(true);                       // Tab goes on to the check box
+    mmLog->setTabChangesFocus(true);                      // Tab goes on to the check box
 
     ckFPInvisible = new QCheckBox("Make all footprints invisible in eeschema", pnBot);
     ckFPInvisible->setObjectName("ckFPInvisible");

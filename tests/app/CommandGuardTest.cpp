@@ -36,8 +36,8 @@ class CommandGuardTest : public MainWindowTest {
     }
 
     void startSpying() {
-        rebuilds = std::make_unique<QSignalSpy>(win->sgGrid->model(),
-                                                &QAbstractItemModel::modelReset);
+        rebuilds =
+            std::make_unique<QSignalSpy>(win->sgGrid->model(), &QAbstractItemModel::modelReset);
     }
 
     TempDir dir;
