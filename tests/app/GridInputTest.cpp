@@ -82,6 +82,15 @@ TEST_F(GridInputTest, TheHeaderRowSelectsNothing) {
     EXPECT_EQ(win->sgGrid->selectionRect(), block);
     EXPECT_EQ(win->sgGrid->currentRow(), 3);
 
+    // The titles' borders still size the columns.
+    QWidget* titles = win->sgGrid->horizontalHeader()->viewport();
+    const int border = win->sgGrid->horizontalHeader()->sectionSize(0) - 1;
+    QTest::mousePress(titles, Qt::LeftButton, {}, QPoint(border, 5));
+    QTest::mouseMove(titles, QPoint(border + 30, 5));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, QPoint(border + 30, 5));
+    EXPECT_EQ(win->sgGrid->columnWidth(0), 150);
+    EXPECT_EQ(win->sgGrid->selectionRect(), block);
+
     press(Qt::Key_X);
     press(Qt::Key_Return);
     EXPECT_EQ(lastLog(), "Wrote \"x\" in 2 components.");
