@@ -20,6 +20,7 @@ int QtDialogs::message(const std::string& text, const std::string& title, int fl
     QMessageBox box(yesNo ? QMessageBox::Warning : QMessageBox::NoIcon, DisplayText(title),
                     DisplayText(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent_);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (yesNo) box.setDefaultButton(QMessageBox::Yes);
     const int answer = box.exec();
@@ -29,6 +30,7 @@ int QtDialogs::message(const std::string& text, const std::string& title, int fl
 
 void QtDialogs::errorReport(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, "Zelvane", DisplayText(text), QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

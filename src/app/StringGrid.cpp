@@ -16,11 +16,11 @@ constexpr int kRowHeight = 18;
 constexpr int kColumnWidth = 120;
 constexpr int kHeaderFontPixels = 11;
 
-// True for a key that types a character (not a shortcut or a movement key).
+// True for a key that types a character, a control character such as ENTER or Backspace
+// included (not a shortcut or a movement key, which carry no text).
 bool TypesCharacter(const QKeyEvent& e) {
     if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const QString text = e.text();
-    return !text.isEmpty() && text.at(0).isPrint();
+    return !e.text().isEmpty();
 }
 
 }  // namespace
@@ -45,6 +45,11 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
     columnsHeader->setDefaultSectionSize(kColumnWidth);
     columnsHeader->setStretchLastSection(false);
     columnsHeader->setHighlightSections(false);
+    // The header row is fixed: a click on a title selects nothing, while a release over it
+    // is a release over the grid (mouseUp).
+    columnsHeader->setSectionsClickable(false);
+    columnsHeader->viewport()->installEventFilter(this);
+    setCornerButtonEnabled(false);
     QFont headerFont = columnsHeader->font();
     headerFont.setPixelSize(kHeaderFontPixels);
     columnsHeader->setFont(headerFont);
@@ -191,14 +196,39 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex hit = indexAt(event->position().toPoint());
-    const bool onCurrent = hit.isValid() && hit == currentIndex();
+    // Below the last row (or right of the last column) there is no cell: the current cell
+    // and the selection stay, also while the button is held and moved.
+    pressedOutside_ = !hit.isValid();
+    if (pressedOutside_) {
+        event->accept();
+        return;
+    }
+    const bool onCurrent = hit == currentIndex();
     QTableView::mousePressEvent(event);
     if (onCurrent) emit selectCell(hit.column(), hit.row() + 1);
 }
 
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedOutside_) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    QTableView::mouseReleaseEvent(event);
+    if (pressedOutside_)
+        event->accept();
+    else
+        QTableView::mouseReleaseEvent(event);
+    pressedOutside_ = false;
     emit mouseUp();
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        emit mouseUp();
+    return QTableView::eventFilter(watched, event);
 }
 
 }  // namespace zelvane

@@ -12,7 +12,8 @@ namespace zelvane {
 //
 // selectCell is signalled whenever a cell becomes current (by the keys, a click, or the
 // program), and also for a press on the cell that is already current. A typed character
-// is handed out through keyTyped instead of searching the table.
+// is handed out through keyTyped instead of searching the table. The header row is fixed:
+// clicks on it select nothing, and a release over it is signalled as mouseUp too.
 class StringGrid : public QTableView {
     Q_OBJECT
   public:
@@ -47,7 +48,9 @@ class StringGrid : public QTableView {
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void moveTo(int viewRow, int col);
@@ -55,6 +58,7 @@ class StringGrid : public QTableView {
     int lastColumn() const;
 
     bool quiet_ = false;
+    bool pressedOutside_ = false;  // the button went down where there is no cell
 };
 
 }  // namespace zelvane

@@ -2,11 +2,13 @@
 #include "TfmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -114,6 +116,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) edEditKeyPress(kEnter);
     } else if (type == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return QMainWindow::eventFilter(watched, event);
         for (int i = 0; i < kGridColumns; ++i)
             if (watched == filterTitles[static_cast<std::size_t>(i)])
                 (this->*kTitleDblClick[static_cast<std::size_t>(i)])();
@@ -145,13 +149,32 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+// --- Commands ---
+
+bool TfmMain::runCommand(const std::function<void()>& command) {
+    if (busy_) return false;
+    busy_ = true;
+    try {
+        command();
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+    if (refreshDue_) {
+        refreshDue_ = false;
+        RefreshGrid();
+    }
+    return true;
+}
+
 // --- Start-up, open, save, exit ---
 
 void TfmMain::FormShow() {
     for (int col = 0; col < kGridColumns; ++col) model_->setHeader(col, kHeaderTexts[col]);
     model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
     filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
-    if (!firstArgument_.empty()) loadRoot(firstArgument_);
+    if (!firstArgument_.empty()) runCommand([this] { loadRoot(firstArgument_); });
 }
 
 void TfmMain::loadRoot(const std::string& fileName) {
@@ -174,25 +197,32 @@ void TfmMain::loadRoot(const std::string& fileName) {
 }
 
 void TfmMain::Open1Click() {
-    const std::optional<std::string> fileName = dialogs_->chooseOpenFile();
-    if (!fileName) return;
-    if (port_->unsaved() &&
-        dialogs_->message(kDiscardQuestion, kDiscardTitle, kFlagsYesNo) != kAnswerYes)
-        return;
-    loadRoot(*fileName);
+    runCommand([this] {
+        const std::optional<std::string> fileName = dialogs_->chooseOpenFile();
+        if (!fileName) return;
+        if (port_->unsaved() &&
+            dialogs_->message(kDiscardQuestion, kDiscardTitle, kFlagsYesNo) != kAnswerYes)
+            return;
+        loadRoot(*fileName);
+    });
 }
 
 void TfmMain::Save1Click() {
-    try {
-        SaveSchematics(doc_, *port_);
-    } catch (const std::exception& e) {
-        dialogs_->errorReport(e.what());
-    }
+    runCommand([this] {
+        try {
+            SaveSchematics(doc_, *port_);
+        } catch (const std::exception& e) {
+            dialogs_->errorReport(e.what());
+        }
+    });
 }
 
 void TfmMain::FormCloseQuery(bool& CanClose) {
-    CanClose = !port_->unsaved() ||
-               dialogs_->message(kExitQuestion, kExitTitle, kFlagsYesNo) == kAnswerYes;
+    CanClose = false;  // not while a command runs
+    runCommand([this, &CanClose] {
+        CanClose = !port_->unsaved() ||
+                   dialogs_->message(kExitQuestion, kExitTitle, kFlagsYesNo) == kAnswerYes;
+    });
 }
 
 void TfmMain::Exit1Click() {
@@ -252,7 +282,10 @@ void TfmMain::lfUserChange() {
 
 void TfmMain::tmRefreshTimer() {
     tmRefresh->stop();
-    RefreshGrid();
+    if (busy_)
+        refreshDue_ = true;  // runs when the command ends
+    else
+        RefreshGrid();
 }
 
 void TfmMain::lFSheetKeyDown(int key) {
@@ -283,9 +316,11 @@ void TfmMain::Label6DblClick() {
 }
 
 void TfmMain::SpeedButton12Click(QToolButton* sender) {
-    SortMethod = sender->property("tag").toInt();
-    RefreshGrid();
-    setEditBytes(std::string(rows_.cell(sgGrid->currentCol(), sgGrid->currentRow())));
+    runCommand([this, sender] {
+        SortMethod = sender->property("tag").toInt();
+        RefreshGrid();
+        setEditBytes(std::string(rows_.cell(sgGrid->currentCol(), sgGrid->currentRow())));
+    });
 }
 
 // --- Bulk editing ---
@@ -313,10 +348,15 @@ void TfmMain::sgGridSelectCell(int ACol, int ARow) {
 
 void TfmMain::sgGridKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (edEdit->isHidden()) return;
-    edEdit->selectAll();
-    edEdit->setFocus();
-    // Typed once the focus has moved, so it replaces the selected text.
-    QCoreApplication::postEvent(edEdit, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    // A key sent to the grid after an earlier one moved the focus follows that one.
+    if (QApplication::focusWidget() != edEdit) {
+        edEdit->selectAll();
+        edEdit->setFocus();
+    }
+    // Typed at once, replacing the selected text: keys typed after it are still queued and
+    // reach the edit field behind it. ENTER runs the ENTER step, Backspace empties the field.
+    QKeyEvent typed(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(edEdit, &typed);
 }
 
 void TfmMain::Selecteditcell1Click() {
@@ -325,6 +365,10 @@ void TfmMain::Selecteditcell1Click() {
 
 void TfmMain::edEditKeyPress(char Key) {
     if (Key != kEnter) return;
+    runCommand([this] { enterStep(); });
+}
+
+void TfmMain::enterStep() {
     const CellRect sel = sgGrid->selectionRect();
     // Other rows of the edited components show the new text too.
     if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_))
@@ -338,21 +382,25 @@ bool TfmMain::copyMode() const {
 }
 
 void TfmMain::Copyfieldfrom1Click() {
-    CopyCol = sgGrid->currentCol();
-    CopyRow = sgGrid->currentRow();
-    CopySel = sgGrid->selectionRect();
-    lCopyfrom->show();
+    runCommand([this] {
+        CopyCol = sgGrid->currentCol();
+        CopyRow = sgGrid->currentRow();
+        CopySel = sgGrid->selectionRect();
+        lCopyfrom->show();
+    });
 }
 
 void TfmMain::sgGridMouseUp() {
     if (!copyMode()) return;
-    std::string picked = CopyText;
-    sgGrid->setCurrentCol(CopyCol);
-    sgGrid->setCurrentRow(CopyRow);
-    sgGrid->setSelectionRect(CopySel);
-    setEditBytes(std::move(picked));
-    edEditKeyPress(kEnter);
-    lCopyfrom->hide();
+    runCommand([this] {
+        std::string picked = CopyText;
+        sgGrid->setCurrentCol(CopyCol);
+        sgGrid->setCurrentRow(CopyRow);
+        sgGrid->setSelectionRect(CopySel);
+        setEditBytes(std::move(picked));
+        enterStep();  // the ENTER step of edEditKeyPress, within this command
+        lCopyfrom->hide();
+    });
 }
 
 void TfmMain::Cancelcopyfrom1Click() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,6 +116,12 @@ class TfmMain : public QMainWindow {
     void connectHandlers();
 
     // Behaviour shared by handlers (TfmMain.cpp).
+    // Runs one command (a load, a save, an edit, ...). A command may show a modal box, whose
+    // event loop lets timers, clicks and keys through: while it runs no other command starts
+    // (it is dropped, and runCommand returns false) and a refresh that comes due waits for
+    // its end.
+    bool runCommand(const std::function<void()>& command);
+    void enterStep();
     void loadRoot(const std::string& fileName);
     void setEditBytes(std::string bytes);
     void clearFilter(int index);
@@ -131,6 +138,8 @@ class TfmMain : public QMainWindow {
     TfmAbout* fmAbout_ = nullptr;
     std::string firstArgument_;
     bool shown_ = false;
+    bool busy_ = false;        // a command runs
+    bool refreshDue_ = false;  // the refresh timer fired while it ran
 
     int SortMethod;
     int CopyCol = 0;

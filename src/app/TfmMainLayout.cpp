@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "GridModel.h"
 #include "NamedColumns.h"
@@ -73,8 +74,10 @@ QFrame* MakePanel(QWidget* parent, const char* name) {
 // A label at (left, top) that takes the width of its text and the given height.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int height, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);  // titles and paths may hold '<' and '&'
+    label->setText(text);
     label->setFont(font);
     label->setGeometry(left, top, label->sizeHint().width(), height);
     return label;
@@ -198,6 +201,7 @@ QFrame* TfmMain::buildTopPanel() {
 
     Label7 = MakeLabel(pnTop, "Label7", "Select cells, then write here: ", 6, 134, 13, Face(11));
     edEdit = MakeField(pnTop, "edEdit", QRect(176, 128, 249, 25), Face(13, true));
+    edEdit->setMaxLength(std::numeric_limits<int>::max());  // a field text may be long
     Label8 = MakeLabel(pnTop, "Label8",
                        "...then press ENTER to update (or you can copy from another with F7)", 430,
                        134, 13, Face(11));
@@ -212,6 +216,7 @@ void TfmMain::buildFilterPanel(QWidget* parent, int index, int left, int width) 
 
     auto* title = new QLabel(panelDef.titleText, panel);
     title->setObjectName(panelDef.title);
+    title->setTextFormat(Qt::PlainText);
     title->setGeometry(30, 2, width - 66, 25);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(Face(13, true));
@@ -251,7 +256,8 @@ QFrame* TfmMain::buildBottomPanel() {
     mmLog->setFont(Face(11));
     mmLog->setGeometry(0, 0, 465, 73);
     mmLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // long file names stay readable
+    mmLog->setTabChangesFocus(true);                      // Tab goes on to the check box
 
     ckFPInvisible = new QCheckBox("Make all footprints invisible in eeschema", pnBot);
     ckFPInvisible->setObjectName("ckFPInvisible");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppIcon.h"
+#include "CommandLine.h"
 #include "TfmAbout.h"
 #include "TfmMain.h"
 
@@ -21,9 +22,10 @@ void RaiseOpenFileLimit() {
 
 int main(int argc, char* argv[]) {
     RaiseOpenFileLimit();
-    QApplication app(argc, argv);
+    zelvane::CommandLine commandLine(argc, argv);
+    QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     QApplication::setWindowIcon(zelvane::AppIcon());
-    zelvane::TfmMain fmMain(argc > 1 ? std::string(argv[1]) : std::string());
+    zelvane::TfmMain fmMain(commandLine.firstArgument());
     zelvane::TfmAbout fmAbout(&fmMain);
     fmMain.setAboutWindow(&fmAbout);
     fmMain.show();

@@ -2,6 +2,16 @@
 
 namespace zelvane {
 
+namespace {
+
+bool AnyRowHasRecord(const GridRows& grid, const CellRect& sel) {
+    for (int r = sel.top; r <= sel.bottom; ++r)
+        if (grid.record(r)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool IsStorableFieldText(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -28,6 +38,10 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
     }
     if (!IsStorableFieldText(text)) {
         port.message(kUnsafeText, kEditorTitle, kFlagsOk);
+        return false;
+    }
+    if (!AnyRowHasRecord(grid, sel)) {
+        port.message(kNoComponentRows, kEditorTitle, kFlagsOk);
         return false;
     }
     grid.setCells(col, sel.top, sel.bottom, text);

@@ -16,6 +16,8 @@ inline constexpr const char* kUnsafeText =
     "The text cannot be stored in a schematic field: a double quote must be written as \\\" "
     "and a backslash as \\\\ (with no lone backslash at the end), and it may not hold a line "
     "break.";
+inline constexpr const char* kNoComponentRows =
+    "The selected rows show no component: nothing was written.";
 
 // A normalised selection of grid cells (left <= right, top <= bottom).
 struct CellRect {
@@ -33,8 +35,9 @@ bool IsStorableFieldText(std::string_view text);
 // The ENTER step: writes `text` into every selected cell of one editable column and into
 // the matching field of the component each row shows (every record of its edit group, so
 // the other rows of that component show it too), marks those records modified, logs the
-// write and sets the unsaved-changes indicator. Refusals are shown as
-// message boxes and change nothing. Returns true when the text was applied.
+// write and sets the unsaved-changes indicator. Refusals are shown as message boxes and
+// change nothing; a selection of rows without a component (the empty row shown when no
+// component matches the filters) is refused too. Returns true when the text was applied.
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
                UserPort& port);
 

@@ -160,3 +160,39 @@ TEST_F(BulkEditWindowTest, BytesThatAreNotUtf8SurviveAnEditOfTheirOwnCell) {
               "4.7\xC2\xB5"
               "Fx");
 }
+
+TEST_F(BulkEditWindowTest, TextsLongerThanALineEditsDefaultLimitAreWrittenWhole) {
+    startOnHier();
+    std::string text;
+    for (int i = 0; text.size() < 40000; ++i) text += std::to_string(i) + ' ';
+    clickCell(5, 1);
+    win->edEdit->setText(QString::fromStdString(text));  // as a paste puts it there
+    press(Qt::Key_F8);
+    press(Qt::Key_Return);
+    EXPECT_EQ(record("C1")->UserField, text);
+
+    // The long text taken from its cell, by a copy-from.
+    clickCell(5, 2);
+    press(Qt::Key_F7);
+    clickCell(5, 1);
+    EXPECT_EQ(record("R1")->UserField, text);
+    EXPECT_EQ(cell(5, 2), text);
+}
+
+TEST_F(BulkEditWindowTest, EnterOnTheNoComponentRowWritesAndReportsNothing) {
+    startOnHier();
+    win->filterFields[1]->setText("zzz");
+    waitForRefresh();
+    ASSERT_EQ(caption("lCompCount"), "NO COMPONENT matches filter");
+    const QString logBefore = win->mmLog->toPlainText();
+    clickCell(3, 1);
+    TypeIntoEdit(*win, "v");
+    dialogs.expect(kNoComponentRows, "Zelvane", 0, 1);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.allShown());
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
+    EXPECT_FALSE(red());
+    press(Qt::Key_S, Qt::ControlModifier);  // nothing to save, nothing said
+    EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
+}

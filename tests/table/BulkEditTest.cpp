@@ -89,14 +89,15 @@ TEST(BulkEdit, AcceptsEscapedTextsAndKeepsBytes) {
     }
 }
 
-TEST(BulkEdit, TheEmptyRowOfTheNoMatchStateTakesTheTextOnly) {
+TEST(BulkEdit, TheEmptyRowOfTheNoMatchStateIsRefused) {
     Fixture f;
     FilterTexts filters{};
     filters[1] = "zzz";
     RefreshGrid(f.doc, f.grid, filters, 2);
-    EXPECT_TRUE(ApplyEdit(f.doc, f.grid, {3, 1, 3, 1}, "v", f.port));
-    EXPECT_EQ(f.grid.cell(3, 1), "v");
+    f.port.expect(kNoComponentRows, "Zelvane", 0);
+    EXPECT_FALSE(ApplyEdit(f.doc, f.grid, {3, 1, 3, 1}, "v", f.port));
+    EXPECT_EQ(f.grid.cell(3, 1), "");
     f.doc.forEachComponent([&](const TKComponent& rec) { EXPECT_FALSE(rec.Modified); });
-    EXPECT_EQ(f.port.logLines.back(), "Wrote \"v\" in 1 components.");
-    EXPECT_TRUE(f.port.red);
+    EXPECT_TRUE(f.port.logLines.empty());
+    EXPECT_FALSE(f.port.red);
 }
