@@ -7,6 +7,7 @@ namespace zelvane {
 // Message box flags and answers.
 inline constexpr int kFlagsOk = 0;      // one OK button, no icon
 inline constexpr int kFlagsYesNo = 52;  // Yes and No, warning icon, Yes the default
+inline constexpr int kFlagsYesNoDefaultNo = 52 + 256;  // Yes and No, warning icon, No the default
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerOk = 1;
 
