@@ -56,13 +56,21 @@ void ReplacementFile::write(std::string_view bytes) {
     }
 }
 
-FileStamp ReplacementFile::finish(mode_t mode) {
+void ReplacementFile::closeWritten(mode_t mode) {
     if (fs_.fchmod(fd_, mode) != 0)
         throw IoError::fromErrno("Cannot set the permissions of", target_, errno);
-    if (fs_.fsync(fd_) != 0) throw IoError::fromErrno("Cannot sync", target_, errno);
-    struct stat st {};
-    if (fs_.fstat(fd_, st) != 0) throw IoError::fromErrno("Cannot sync", target_, errno);
     closeTemp();
+}
+
+FileStamp ReplacementFile::sync() {
+    fd_ = fs_.openRead(temp_);
+    if (fd_ < 0) throw IoError::fromErrno("Cannot sync", target_, errno);
+    struct stat st {};
+    if (fs_.fsync(fd_) != 0 || fs_.fstat(fd_, st) != 0)
+        throw IoError::fromErrno("Cannot sync", target_, errno);
+    // Closing a file opened only to sync it loses nothing when it fails.
+    fs_.close(fd_);
+    fd_ = -1;
     return FileStamp::of(st, hash_.value());
 }
 

@@ -29,13 +29,15 @@ class ReplacementFile {
     const std::string& target() const { return target_; }
     // The folder of the target, ending in '/', or empty for the working directory.
     const std::string& folder() const { return folder_; }
-    bool finished() const { return fd_ < 0; }
-
     // Writes all of `bytes`; throws IoError when it cannot.
     void write(std::string_view bytes);
-    // Gives the new file the permission bits `mode`, syncs and closes it. Returns the
-    // stamp of the new file (its size and time, and the hash of the bytes written).
-    FileStamp finish(mode_t mode);
+    // Gives the new file the permission bits `mode` and closes it, so that a save of
+    // thousands of files stays within the limit of open files.
+    void closeWritten(mode_t mode);
+    // Syncs the new file (opened again for this); returns its stamp (its size and time,
+    // and the hash of the bytes written). The first sync lets the file system write out
+    // all the files written before in one go, so later ones find little left to do.
+    FileStamp sync();
     // Makes the current file the backup (replacing an older backup) and the new file the
     // target. Throws IoError when a step fails.
     void swapIn(const std::string& backup);

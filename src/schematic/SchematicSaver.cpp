@@ -13,14 +13,9 @@ namespace zelvane {
 
 namespace {
 
-// Temporary files kept open while others are written; beyond this the oldest is synced
-// and closed, so that a save of thousands of files stays within the descriptor limit.
-constexpr std::size_t kOpenLimit = 64;
-
 // A file whose new content waits in its temporary file.
 struct Pending {
     std::string fileName;
-    mode_t mode;
     std::unique_ptr<ReplacementFile> file;
     std::vector<PKSheet> sheets;  // their stamps become the new file's once it is in place
     FileStamp written;
@@ -43,7 +38,6 @@ class Saver {
     UserPort& port_;
     FileLayer& fs_;
     std::vector<Pending> pending_;
-    std::size_t unfinished_ = 0;  // first entry of pending_ not yet synced
     std::vector<std::string> changedOnDisk_;
 };
 
@@ -79,11 +73,8 @@ void Saver::prepare(const SaveTarget& target) {
 
     auto file = std::make_unique<ReplacementFile>(fs_, plan.path);
     file->write(plan.copy.bytes);
-    pending_.push_back({plan.fileName, plan.mode, std::move(file), target.sheets, {}});
-    if (pending_.size() - unfinished_ > kOpenLimit) {
-        Pending& oldest = pending_[unfinished_++];
-        oldest.written = oldest.file->finish(oldest.mode);
-    }
+    file->closeWritten(plan.mode);
+    pending_.push_back({plan.fileName, std::move(file), target.sheets, {}});
 }
 
 bool Saver::confirmChangedFiles() {
@@ -95,10 +86,7 @@ bool Saver::confirmChangedFiles() {
 }
 
 void Saver::finishAll() {
-    for (; unfinished_ < pending_.size(); ++unfinished_) {
-        Pending& p = pending_[unfinished_];
-        p.written = p.file->finish(p.mode);
-    }
+    for (Pending& p : pending_) p.written = p.file->sync();
 }
 
 std::string NameList(const std::vector<Pending>& files, std::size_t from, std::size_t to) {
