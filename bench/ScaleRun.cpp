@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr int kEnterRows = 100000;
 constexpr const char* kEnterText = "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm";
-constexpr const char* kSavedFootprint = "Package_DFN_QFN:QFN-32-1EP_5x5mm_P0.5mm";
+// Saves alternate between the two, so that every save changes every file (a save leaves
+// alone a file whose bytes would not change).
+constexpr const char* kSavedFootprints[2] = {"Package_DFN_QFN:QFN-32-1EP_5x5mm_P0.5mm",
+                                             "Package_DFN_QFN:QFN-32-1EP_5x5mm_P0.4mm"};
 constexpr std::array<const char*, 6> kColumnNames = {"Sheet", "Ref",       "Part",
                                                      "Value", "Footprint", "Userfld"};
 
@@ -264,9 +267,11 @@ void ScaleRun::save() {
     std::vector<std::string> cp = Command({"cp", "--parents"}, "", generated_.files);
     cp.push_back(copyDir_);
     const std::vector<std::string> sync = Command({"sync"}, copyDir_ + "/", generated_.files);
+    int saves = 0;
     auto modifyAll = [&] {
-        doc_->forEachComponent([](TKComponent& c) {
-            c.Footpr = kSavedFootprint;
+        const char* footprint = kSavedFootprints[saves++ % 2];
+        doc_->forEachComponent([&](TKComponent& c) {
+            c.Footpr = footprint;
             c.Modified = true;
         });
         port_.setUnsaved(true);
@@ -313,7 +318,8 @@ void ScaleRun::save() {
     LoadSheet(*doc_, port_, generated_.root);
     check(doc_->componentCount() == generated_.components, "component records after save");
     bool allSaved = true;
-    doc_->forEachComponent([&](const TKComponent& c) { allSaved &= c.Footpr == kSavedFootprint; });
+    const std::string last = kSavedFootprints[(saves - 1) % 2];
+    doc_->forEachComponent([&](const TKComponent& c) { allSaved &= c.Footpr == last; });
     check(allSaved, "every saved footprint reads back");
 }
 

@@ -12,7 +12,8 @@ class Dialogs {
     virtual ~Dialogs() = default;
 
     // A modal message box. Flags 0: one OK button, no icon (answers 1). Flags 52: Yes and
-    // No with a warning icon, Yes the default (answers 6 for Yes, 7 for No).
+    // No with a warning icon, Yes the default (answers 6 for Yes, 7 for No); flags 308
+    // the same with No the default.
     virtual int message(const std::string& text, const std::string& title, int flags) = 0;
 
     // The report of a failure that ended a command: the system's text in an error box.

@@ -16,13 +16,14 @@ constexpr int kAnswerNo = 7;
 }  // namespace
 
 int QtDialogs::message(const std::string& text, const std::string& title, int flags) {
-    const bool yesNo = flags == kFlagsYesNo;
+    const bool yesNo = flags == kFlagsYesNo || flags == kFlagsYesNoDefaultNo;
     QMessageBox box(yesNo ? QMessageBox::Warning : QMessageBox::NoIcon, DisplayText(title),
                     DisplayText(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent_);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    if (yesNo) box.setDefaultButton(QMessageBox::Yes);
+    if (yesNo)
+        box.setDefaultButton(flags == kFlagsYesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     const int answer = box.exec();
     if (!yesNo) return kAnswerOk;
     return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;

@@ -39,6 +39,7 @@ std::string QtUserPort::titleText() const {
 void QtUserPort::takeTitle(const std::string& title, const std::string& absolutePath) {
     SetCaption(w_.lCurrentTitle, DisplayText(title));
     SetTextColour(w_.lCurrentTitle, kBlack);
+    if (unsavedChanged) unsavedChanged();
     SetCaption(w_.lCurrentFile, "(" + DisplayText(absolutePath) + ")");
     const QRect t = w_.lCurrentTitle->geometry();
     w_.lCurrentFile->move(t.left() + t.width() + kFileLabelGap, w_.lCurrentFile->y());
@@ -50,6 +51,7 @@ bool QtUserPort::unsaved() const {
 
 void QtUserPort::setUnsaved(bool red) {
     SetTextColour(w_.lCurrentTitle, red ? kUnsavedRed : kBlack);
+    if (unsavedChanged) unsavedChanged();
 }
 
 bool QtUserPort::footprintsInvisible() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "UserPort.h"
 
 class QCheckBox;
@@ -31,6 +33,9 @@ class QtUserPort : public UserPort {
     bool unsaved() const override;
     void setUnsaved(bool red) override;
     bool footprintsInvisible() const override;
+
+    // Called after every change of the indicator's colour.
+    std::function<void()> unsavedChanged;
 
   private:
     Widgets w_;

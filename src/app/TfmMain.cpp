@@ -21,11 +21,13 @@
 #include "QtDialogs.h"
 #include "QtUserPort.h"
 #include "RefreshGrid.h"
+#include "SavePlan.h"
 #include "SchematicLoader.h"
 #include "SchematicSaver.h"
 #include "SortComponents.h"
 #include "StringGrid.h"
 #include "TfmAbout.h"
+#include "TfmReview.h"
 
 namespace zelvane {
 
@@ -57,6 +59,7 @@ TfmMain::TfmMain(std::string firstArgument, Dialogs* dialogs, QWidget* parent)
     dialogs_ = dialogs;
     port_ = std::make_unique<QtUserPort>(
         QtUserPort::Widgets{lCurrentTitle, lCurrentFile, mmLog, ckFPInvisible}, *dialogs_);
+    port_->unsavedChanged = [this] { Reviewchanges1->setEnabled(port_->unsaved()); };
     connectHandlers();
 }
 
@@ -73,6 +76,7 @@ TfmMain::~TfmMain() {
 void TfmMain::connectHandlers() {
     connect(Open1, &QAction::triggered, this, &TfmMain::Open1Click);
     connect(Save1, &QAction::triggered, this, &TfmMain::Save1Click);
+    connect(Reviewchanges1, &QAction::triggered, this, &TfmMain::Reviewchanges1Click);
     connect(Exit1, &QAction::triggered, this, &TfmMain::Exit1Click);
     connect(Selecteditcell1, &QAction::triggered, this, &TfmMain::Selecteditcell1Click);
     connect(Copyfieldfrom1, &QAction::triggered, this, &TfmMain::Copyfieldfrom1Click);
@@ -215,6 +219,21 @@ void TfmMain::Save1Click() {
             dialogs_->errorReport(e.what());
         }
     });
+}
+
+// Shows what Save would write now; its Save button runs the ordinary save.
+void TfmMain::Reviewchanges1Click() {
+    if (!port_->unsaved()) return;
+    std::vector<FilePlan> plans;
+    try {
+        plans = PlanSave(doc_, *port_);
+    } catch (const std::exception& e) {
+        dialogs_->errorReport(e.what());
+        return;
+    }
+    auto* fmReview = new TfmReview(plans, this);
+    connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
+    fmReview->show();
 }
 
 void TfmMain::FormCloseQuery(bool& CanClose) {

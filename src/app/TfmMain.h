@@ -69,7 +69,8 @@ class TfmMain : public QMainWindow {
     QAction* Fitcolumnstocontents1 = nullptr;
     NamedColumns* namedColumns = nullptr;
     QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
-            *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr;
+            *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr,
+            *Reviewchanges1 = nullptr;
 
     // Handlers.
     void FormShow();
@@ -94,6 +95,7 @@ class TfmMain : public QMainWindow {
     void Copyfieldfrom1Click();
     void Cancelcopyfrom1Click();
     void Save1Click();
+    void Reviewchanges1Click();
     void Open1Click();
     void Exit1Click();
     void About1Click();

@@ -148,6 +148,9 @@ void TfmMain::buildMenu() {
     File1->setObjectName("File1");
     Open1 = item(File1, "Open1", "&Open");
     Save1 = item(File1, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    Reviewchanges1 =
+        item(File1, "Reviewchanges1", "Review changes\u2026", QKeySequence(Qt::CTRL | Qt::Key_D));
+    Reviewchanges1->setEnabled(false);  // while there are unsaved changes
     File1->addSeparator()->setObjectName("N1");
     Exit1 = item(File1, "Exit1", "E&xit");
 

@@ -41,6 +41,8 @@ void LineReader::refuseSpecialFile() {
     const int err = ::fstat(fd_, &st) == 0 ? 0 : errno;
     // A folder is left to fail at the first read, with the system's text for it.
     if (err == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        opened_ = st;
+        haveOpened_ = true;
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
@@ -68,6 +70,7 @@ bool LineReader::fill() {
     for (;;) {
         ssize_t n = read_(buf_.get() + end_, capacity_ - end_);
         if (n > 0) {
+            hash_.update(buf_.get() + end_, static_cast<std::size_t>(n));
             end_ += static_cast<std::size_t>(n);
             return true;
         }
@@ -85,6 +88,11 @@ std::size_t LineReader::find(char c, std::size_t from, std::size_t& next) {
         next = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buf_.get()) : end_;
     }
     return next;
+}
+
+FileStamp LineReader::stamp() const {
+    if (!haveOpened_ || !eof_) return {};
+    return FileStamp::of(opened_, hash_.value());
 }
 
 bool LineReader::atEnd() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
+
+#include "FileStamp.h"
 
 namespace zelvane {
 
@@ -14,7 +17,7 @@ namespace zelvane {
 // is not part of the line. Lines may be of any length. Reading at the end of the file
 // yields an empty line without error. Read failures throw IoError.
 class LineReader {
-public:
+  public:
     // Reads up to `size` bytes into `buf`; returns the count, 0 at the end, or -1 with
     // errno set.
     using ReadFn = std::function<ssize_t(char* buf, std::size_t size)>;
@@ -36,7 +39,11 @@ public:
 
     const std::string& fileName() const { return fileName_; }
 
-private:
+    // For a reader opened by file name and read to its end: the file's size and time when
+    // it was opened and a hash of every byte read. Otherwise an unknown stamp.
+    FileStamp stamp() const;
+
+  private:
     // Closes the file and throws IoError unless it is a regular file or a folder.
     void refuseSpecialFile();
     // Reads more bytes behind the unread ones; returns false at the end of the file.
@@ -59,6 +66,9 @@ private:
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::size_t nextLf_ = kUnknown;  // see find(); unknown again after every fill()
     std::size_t nextCr_ = kUnknown;
+    ByteHash hash_;
+    struct stat opened_ {};
+    bool haveOpened_ = false;
 };
 
 }  // namespace zelvane

@@ -60,31 +60,4 @@ std::string RebuildNamedFieldLine(std::string_view line, const TKComponent& comp
     return out;
 }
 
-void AddMissingNamedFields(std::vector<std::string>& lines, const TKComponent& comp,
-                           const FieldNames& names) {
-    std::optional<std::pair<std::string, std::string>> position;
-    for (const NamedField& f : comp.Named) {
-        if (f.text.empty() || !Storable(f.text)) continue;
-        const std::string& name = names.name(f.name);
-        if (NamesField(lines, name)) continue;
-        if (!position) position = Position(lines);
-
-        int highest = -1;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const int n = FieldLineNumber(lines[i]);
-            if (n >= 0) {
-                highest = std::max(highest, n);
-                at = i + 1;
-            } else if (highest < 0 && lines[i].starts_with("P ")) {
-                at = i + 1;  // no field line (yet): after the position line
-            }
-        }
-        std::string line = NewFieldLine(std::max(highest + 1, kFirstNamedField), f.text,
-                                        position->first, position->second);
-        line.append(" \"").append(name).push_back('"');
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    }
-}
-
 }  // namespace zelvane

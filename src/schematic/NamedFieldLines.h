@@ -16,12 +16,4 @@ namespace zelvane {
 std::string RebuildNamedFieldLine(std::string_view line, const TKComponent& comp,
                                   const FieldNames& names);
 
-// `lines` are the lines of an edited block after its part line. Every named field of
-// `comp` with a non-empty, storable text that no line of the block names gets a new
-// hidden line `F n "text" H x y 50  0001 C CNN "name"` right after the block's last field
-// line, n one more than the highest field number of the block (4 at least, so that it is
-// read back as a named field), x y those of its position line.
-void AddMissingNamedFields(std::vector<std::string>& lines, const TKComponent& comp,
-                           const FieldNames& names);
-
 }  // namespace zelvane

@@ -14,10 +14,19 @@ bool LinksUnsupported(int err) {
            err == EXDEV;
 }
 
+// The folder part of `name`, with its final '/'.
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(FileLayer& fs, std::string target)
-    : fs_(fs), target_(std::move(target)), temp_(target_ + ".zlvtmp-XXXXXX") {
+    : fs_(fs),
+      target_(std::move(target)),
+      folder_(FolderOf(target_)),
+      temp_(folder_ + ".zlvtmp-XXXXXX") {
     fd_ = fs_.createTemp(temp_);
     if (fd_ < 0) throw IoError::fromErrno("Cannot create a temporary file beside", target_, errno);
     tempExists_ = true;
@@ -34,12 +43,35 @@ void ReplacementFile::closeTemp() {
     if (fs_.close(fd) != 0) throw IoError::fromErrno("Cannot close", target_, errno);
 }
 
-void ReplacementFile::commit(mode_t mode, const std::string& backup) {
+void ReplacementFile::write(std::string_view bytes) {
+    hash_.update(bytes);
+    while (!bytes.empty()) {
+        const ssize_t n = fs_.write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoError::fromErrno("Cannot write", target_, errno);
+        }
+        if (n == 0) throw IoError::fromErrno("Cannot write", target_, ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void ReplacementFile::closeWritten(mode_t mode) {
     if (fs_.fchmod(fd_, mode) != 0)
         throw IoError::fromErrno("Cannot set the permissions of", target_, errno);
-    if (fs_.fsync(fd_) != 0) throw IoError::fromErrno("Cannot sync", target_, errno);
     closeTemp();
-    swapIn(backup);
+}
+
+FileStamp ReplacementFile::sync() {
+    fd_ = fs_.openRead(temp_);
+    if (fd_ < 0) throw IoError::fromErrno("Cannot sync", target_, errno);
+    struct stat st {};
+    if (fs_.fsync(fd_) != 0 || fs_.fstat(fd_, st) != 0)
+        throw IoError::fromErrno("Cannot sync", target_, errno);
+    // Closing a file opened only to sync it loses nothing when it fails.
+    fs_.close(fd_);
+    fd_ = -1;
+    return FileStamp::of(st, hash_.value());
 }
 
 void ReplacementFile::rename(const std::string& from, const std::string& to) {
@@ -82,6 +114,20 @@ void ReplacementFile::swapInByRename(const std::string& backup) {
         throw IoError::fromErrno("Cannot rename", temp_ + " to " + target_, err);
     }
     tempExists_ = false;
+}
+
+void SyncFolder(FileLayer& fs, const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    const int fd = fs.openRead(name);
+    if (fd < 0) {
+        // A folder that may be written but not read cannot be synced; nothing is lost.
+        if (errno == EACCES || errno == EPERM) return;
+        throw IoError::fromErrno("Cannot sync the folder", name, errno);
+    }
+    const int rc = fs.fsync(fd);
+    const int err = errno;
+    fs.close(fd);
+    if (rc != 0) throw IoError::fromErrno("Cannot sync the folder", name, err);
 }
 
 }  // namespace zelvane

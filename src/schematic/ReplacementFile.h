@@ -3,45 +3,61 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "FileLayer.h"
+#include "FileStamp.h"
 
 namespace zelvane {
 
 // A new version of a file, written to a temporary file beside it and swapped in at once.
 //
-// The temporary file is NAME.zlvtmp-XXXXXX in the folder of NAME. commit() makes it
-// durable and moves it under NAME, keeping the previous file as BACKUP. Until commit()
-// has finished, NAME is untouched; if anything fails, the temporary file is removed and
-// both NAME and BACKUP still hold a complete version, older or newer.
+// The temporary file is .zlvtmp-XXXXXX in the folder of the target, a name that fits
+// wherever the target's name does. finish() makes it durable; swapIn() moves it under the
+// target's name, keeping the previous file as the backup. Until swapIn() has finished,
+// the target is untouched; if anything fails, the temporary file is removed and both the
+// target and the backup still hold a complete version, older or newer.
 class ReplacementFile {
   public:
     // Creates the temporary file; throws IoError when it cannot.
     ReplacementFile(FileLayer& fs, std::string target);
-    // Closes and removes the temporary file unless it was committed.
+    // Closes and removes the temporary file unless it was swapped in.
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    int fd() const { return fd_; }
     const std::string& target() const { return target_; }
-
-    // Gives the new file the permission bits `mode`, syncs and closes it, then makes the
-    // current file the backup (replacing an older backup) and the new file the target.
-    // Throws IoError when a step fails.
-    void commit(mode_t mode, const std::string& backup);
+    // The folder of the target, ending in '/', or empty for the working directory.
+    const std::string& folder() const { return folder_; }
+    // Writes all of `bytes`; throws IoError when it cannot.
+    void write(std::string_view bytes);
+    // Gives the new file the permission bits `mode` and closes it, so that a save of
+    // thousands of files stays within the limit of open files.
+    void closeWritten(mode_t mode);
+    // Syncs the new file (opened again for this); returns its stamp (its size and time,
+    // and the hash of the bytes written). The first sync lets the file system write out
+    // all the files written before in one go, so later ones find little left to do.
+    FileStamp sync();
+    // Makes the current file the backup (replacing an older backup) and the new file the
+    // target. Throws IoError when a step fails.
+    void swapIn(const std::string& backup);
 
   private:
     void closeTemp();
-    void swapIn(const std::string& backup);
     void swapInByRename(const std::string& backup);
     void rename(const std::string& from, const std::string& to);
 
     FileLayer& fs_;
     std::string target_;
+    std::string folder_;
     std::string temp_;
     int fd_ = -1;
+    ByteHash hash_;
     bool tempExists_ = false;
 };
+
+// Syncs the folder `folder` (empty: the working directory), so that renames in it
+// survive a crash. Throws IoError when it cannot.
+void SyncFolder(FileLayer& fs, const std::string& folder);
 
 }  // namespace zelvane

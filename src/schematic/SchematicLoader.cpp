@@ -131,6 +131,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
             readSheetBlock(*in, FN);
         }
     }
+    sheet->Loaded = in->stamp();
 }
 
 void Loader::takeTitle(std::string_view line, const std::string& FN) {

@@ -1,5 +1,9 @@
 #include "SheetCopier.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include "FieldLineEdit.h"
 #include "FieldText.h"
 #include "NamedFieldLines.h"
@@ -7,6 +11,10 @@
 namespace zelvane {
 
 namespace {
+
+constexpr std::size_t kPrefixSize = kValuePrefix.size();  // `F n "`, the same for 1 to 3
+constexpr int kFirstNamedField = 4;
+constexpr std::string_view kShownFlags = " 0000 C CNN";
 
 const std::string& FieldOf(const TKComponent& comp, int kind) {
     return kind == 1 ? comp.Value : kind == 2 ? comp.Footpr : comp.UserField;
@@ -20,142 +28,295 @@ std::string_view NextWord(std::string_view s, std::size_t& pos) {
     return s.substr(start, pos - start);
 }
 
-// True when `text` written between quotes reads back as itself.
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// True when `text` written between quotes reads back as itself: no line end, no quote
+// that is not escaped, and no final backslash that would escape the closing quote.
 bool FitsBetweenQuotes(std::string_view text) {
-    return text.find_first_of("\r\n") == std::string_view::npos &&
-           ClosingQuote(std::string(text) + '"') == text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsLineEnd(c) || c == '"') return false;
+        if (c == '\\' && (++i == text.size() || IsLineEnd(text[i]))) return false;
+    }
+    return true;
+}
+
+// Position of the first `c` at or after `from` in `s`, or s.size().
+std::size_t Find(std::string_view s, char c, std::size_t from) {
+    const void* at = std::memchr(s.data() + from, c, s.size() - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : s.size();
 }
 
 }  // namespace
 
-void SheetCopier::run() {
-    while (!in_.atEnd()) {
-        std::string_view line = in_.readLine();
-        out_.line(line);
-        if (line == kCompStart)
+SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                         bool footprintsInvisible)
+    : in_(input), blocks_(blocks), names_(names), footprintsInvisible_(footprintsInvisible) {
+    nextLf_ = Find(in_, '\n', 0);
+    nextCr_ = Find(in_, '\r', 0);
+}
+
+SheetCopy CopySheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                    bool footprintsInvisible) {
+    return SheetCopier(input, blocks, names, footprintsInvisible).run();
+}
+
+// A line ends at LF, CR LF or a lone CR. Each search for LF and for CR runs once over the
+// input, however short the lines are.
+bool SheetCopier::nextLine(Line& line) {
+    if (pos_ >= in_.size()) return false;
+    if (nextLf_ < pos_) nextLf_ = Find(in_, '\n', pos_);
+    if (nextCr_ < pos_) nextCr_ = Find(in_, '\r', pos_);
+    const std::size_t stop = std::min(nextLf_, nextCr_);
+    std::size_t endSize = 0;
+    if (stop < in_.size())
+        endSize = in_[stop] == '\r' && stop + 1 < in_.size() && in_[stop + 1] == '\n' ? 2 : 1;
+    line.at = pos_;
+    line.text = in_.substr(pos_, stop - pos_);
+    line.end = in_.substr(stop, endSize);
+    line.number = ++lineNo_;
+    if (firstEnd_.empty()) firstEnd_ = line.end;
+    pos_ = stop + endSize;
+    return true;
+}
+
+SheetCopy SheetCopier::run() {
+    out_.bytes.reserve(in_.size() + in_.size() / 16);
+    Line line;
+    while (nextLine(line)) {
+        if (line.text == kCompStart)
             copyBlock();
-        else if (line == kSheetStart)
-            copyThrough(kSheetEnd);
+        else if (line.text == kSheetStart)
+            skipThrough(kSheetEnd);
     }
+    out_.bytes.append(in_.substr(copied_));
+    return std::move(out_);
 }
 
-// Copies lines unchanged up to and including the line `end`. The loader reads no component
+// Passes lines over up to and including the line `end`. The loader reads no component
 // inside a sheet block or in the rest of a passed-over block, so none is counted there.
-void SheetCopier::copyThrough(std::string_view end) {
-    while (!in_.atEnd()) {
-        std::string_view line = in_.readLine();
-        out_.line(line);
-        if (line == end) return;
-    }
+void SheetCopier::skipThrough(std::string_view end) {
+    Line line;
+    while (nextLine(line))
+        if (line.text == end) return;
 }
 
-// After a component start line. Leaving the block early returns to run(), which copies
-// the rest of the block unchanged.
+// After a component start line.
 void SheetCopier::copyBlock() {
     const TKComponent* comp = nullptr;
-    while (!in_.atEnd()) {
-        std::string_view line = in_.readLine();
-        if (line == kCompEnd) {
-            if (comp) {
-                addMissingFields(*comp);
-                writeHeld();
-            }
-            out_.line(line);
-            return;
-        }
-        if (line.starts_with(kPartPrefix)) {
+    Line line;
+    while (nextLine(line)) {
+        if (line.text == kCompEnd) break;
+        if (line.text.starts_with(kPartPrefix)) {
             // A further part line in one block starts another component for the loader
             // too: the lines after it are that component's.
             if (comp) addMissingFields(*comp);
-            writeHeld();
-            out_.line(line);
             // Power symbols and flags: the loader passes the rest of the block over,
             // whatever it holds, and so does the copy.
-            if (line.find('#') != std::string_view::npos) {
-                copyThrough(kCompEnd);
+            if (line.text.find('#') != std::string_view::npos) {
+                skipThrough(kCompEnd);
                 return;
             }
-            comp = componentOf(line);
-        } else if (!comp) {
-            out_.line(line);  // also field lines before the part line
-        } else if (int kind = FieldLineKind(line)) {
-            held_.push_back(rebuild(line, kind, *comp));
-        } else {
-            held_.push_back(RebuildNamedFieldLine(line, *comp, names_));
+            comp = componentOf(line.text);
+            part_ = {line, -1};
+            havePosition_ = false;
+            x_ = y_ = "0";
+            fields_.clear();
+            fieldNames_.clear();
+            continue;
+        }
+        if (!comp) continue;  // also field lines before the part line
+        if (int kind = FieldLineKind(line.text)) {
+            rebuild(line, kind, *comp);
+            fields_.push_back({line, kind});
+        } else if (int number = FieldLineNumber(line.text); number >= 0) {
+            rebuildNamed(line, *comp);
+            fields_.push_back({line, number});
+        } else if (!havePosition_ && line.text.starts_with("P ")) {
+            havePosition_ = true;
+            position_ = {line, -1};
+            std::size_t pos = 1;
+            x_ = NextWord(line.text, pos);
+            y_ = NextWord(line.text, pos);
         }
     }
-    // The file ended inside the block: its edits are still stored.
+    // Also when the file ended inside the block: its edits are still stored.
     if (comp) addMissingFields(*comp);
-    writeHeld();
 }
 
-// The record whose texts the block of `partLine` takes, or nullptr to leave the block.
+// The record whose texts the block of `partLine` takes, or nullptr to leave the block as
+// it is. The only place that finds a block's record.
 const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
     std::string_view ref = PartLineReference(partLine);
     const std::size_t block = nextBlock_++;
     if (block >= blocks_.size() || blocks_[block].reference != ref) {
-        port_.message(kComponentNotFound + std::string(ref), kSaverTitle, kFlagsOk);
+        out_.unknownReferences.emplace_back(ref);
         return nullptr;
     }
     return blocks_[block].modified;
 }
 
-std::string SheetCopier::rebuild(std::string_view line, int kind, const TKComponent& comp) {
+// The one place where a field line of a modified component is rebuilt. The line keeps
+// its text when the record's is the same or cannot be written (a text read from a line
+// without closing quote may end in a lone backslash). A line without closing quote that
+// takes a new text is written whole, at the component's position.
+void SheetCopier::rebuild(const Line& line, int kind, const TKComponent& comp) {
     const std::string& text = FieldOf(comp, kind);
-    // The line keeps its text when the record's is the same (a rebuild of a line without
-    // closing quote would repeat the old text behind the new quote) or cannot be written
-    // (a text read from such a line may end in a lone backslash).
-    const std::string_view old = FieldText(line.substr(kValuePrefix.size()));
+    const std::string_view rest = line.text.substr(kPrefixSize);
+    const std::size_t quote = ClosingQuote(rest);
+    const std::string_view old = quote == std::string_view::npos ? rest : rest.substr(0, quote);
     const bool keep = old == text || !FitsBetweenQuotes(text);
-    std::string out = keep ? std::string(line) : RebuildFieldLine(line, text);
-    if (kind == 2 && !text.empty() && (FieldLineTextEmpty(line) || port_.footprintsInvisible()))
-        HideField(out, kFootprintPrefix.size() + (keep ? old.size() : text.size()) + 1);
-    return out;
+    const bool hide = kind == 2 && !text.empty() && (quote == 0 || footprintsInvisible_);
+    if (keep && !hide) return;
+
+    const std::size_t from = scratch_.size();
+    if (keep) {
+        scratch_.append(line.text);
+    } else {
+        scratch_.append(line.text.substr(0, kPrefixSize));
+        scratch_.append(text);
+        scratch_.push_back('"');
+        if (quote != std::string_view::npos) {
+            scratch_.append(rest.substr(quote + 1));
+        } else {
+            scratch_.append(" H ");
+            scratch_.append(x_);
+            scratch_.push_back(' ');
+            scratch_.append(y_);
+            scratch_.append(kind == 1 ? " 50  0000 C CNN" : " 50  0001 C CNN");  // value shown
+        }
+    }
+    if (hide) {
+        const std::size_t start = from + kPrefixSize + (keep ? old.size() : text.size()) + 1;
+        const std::size_t at = std::string_view(scratch_).find(kShownFlags, start);
+        if (at != std::string::npos) scratch_[at + 4] = '1';
+    }
+    scratch_.append(line.end);
+    const std::size_t size = scratch_.size() - from;
+    if (std::string_view(scratch_).substr(from) == in_.substr(line.at, size)) {
+        scratch_.resize(from);
+        return;
+    }
+    edits_.push_back({line.at, line.text.size() + line.end.size(), line.number, false, from, size});
+}
+
+// A named field line takes the component's text for its name; see RebuildNamedFieldLine.
+void SheetCopier::rebuildNamed(const Line& line, const TKComponent& comp) {
+    std::optional<NamedFieldLine> field = ParseNamedFieldLine(line.text);
+    if (!field) return;
+    fieldNames_.push_back(field->name);
+    const std::string rebuilt = RebuildNamedFieldLine(line.text, comp, names_);
+    if (rebuilt != line.text) replaceLine(line, rebuilt);
+}
+
+void SheetCopier::replaceLine(const Line& line, std::string_view text) {
+    const std::size_t from = scratch_.size();
+    scratch_.append(text);
+    scratch_.append(line.end);
+    edits_.push_back({line.at, line.text.size() + line.end.size(), line.number, false, from,
+                      scratch_.size() - from});
 }
 
 // Older files may lack the lines of fields 1 to 3. A field with a text to store gets a
 // hidden line right after the field line of the highest lower number (after the position
 // line, or the part line, when there is none), placed at the component's position.
 void SheetCopier::addMissingFields(const TKComponent& comp) {
-    std::string_view x = "0", y = "0";
-    std::size_t positionLine = std::string::npos;
-    for (std::size_t i = 0; i < held_.size(); ++i) {
-        if (held_[i].starts_with("P ")) {
-            std::size_t pos = 1;
-            x = NextWord(held_[i], pos);
-            y = NextWord(held_[i], pos);
-            positionLine = i;
-            break;
-        }
-    }
-    std::string px(x), py(y);  // held_ changes below
-
+    Anchor* anchorOf[4] = {};  // the line each added field line follows
+    const std::size_t existing = fields_.size();
     for (int kind = 1; kind <= 3; ++kind) {
         const std::string& text = FieldOf(comp, kind);
         if (text.empty() || !FitsBetweenQuotes(text)) continue;
-        int below = -1;
-        std::size_t after = positionLine;
         bool present = false;
-        for (std::size_t i = 0; i < held_.size(); ++i) {
-            int n = FieldLineNumber(held_[i]);
+        int below = -1;
+        Anchor* after = havePosition_ ? &position_ : &part_;
+        for (std::size_t i = 0; i < existing; ++i) {
+            const int n = fields_[i].field;
             if (n == kind) present = true;
             if (n >= 0 && n < kind && n >= below) {
                 below = n;
-                after = i;
+                after = &fields_[i];
             }
         }
         if (present) continue;
-        std::size_t at = after == std::string::npos ? 0 : after + 1;
-        held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at),
-                     NewFieldLine(kind, text, px, py));
-        if (positionLine != std::string::npos && at <= positionLine) ++positionLine;
+        // An added line of a higher lower number: the new one follows it.
+        for (int j = kind - 1; j > below; --j) {
+            if (anchorOf[j]) {
+                after = anchorOf[j];
+                break;
+            }
+        }
+        insertAfter(*after, NewFieldLine(kind, text, x_, y_));
+        anchorOf[kind] = after;
     }
-    AddMissingNamedFields(held_, comp, names_);
+    addMissingNamedFields(comp);
+    applyEdits();
 }
 
-void SheetCopier::writeHeld() {
-    for (const std::string& line : held_) out_.line(line);
-    held_.clear();
+// Every named field of the component with a text to store that no line of the block names
+// gets a hidden line right after the block's last field line, numbered one above the
+// highest field number of the block (4 at least, so that it reads back as a named field).
+void SheetCopier::addMissingNamedFields(const TKComponent& comp) {
+    int highest = 0;
+    for (const Anchor& f : fields_) highest = std::max(highest, f.field);
+    Anchor* after = !fields_.empty() ? &fields_.back() : havePosition_ ? &position_ : &part_;
+    for (const NamedField& f : comp.Named) {
+        if (f.text.empty() || !FitsBetweenQuotes(f.text)) continue;
+        const std::string& name = names_.name(f.name);
+        if (std::find(fieldNames_.begin(), fieldNames_.end(), name) != fieldNames_.end()) continue;
+        highest = std::max(highest + 1, kFirstNamedField);
+        std::string line = NewFieldLine(highest, f.text, x_, y_);
+        line.append(" \"").append(name).push_back('"');
+        insertAfter(*after, line);
+    }
+}
+
+// A line added after the last line of a file that has no line end gives that line the
+// file's first line end (LF when there is none), so the two stay apart.
+void SheetCopier::insertAfter(Anchor& anchor, std::string_view newLine) {
+    const Line& a = anchor.line;
+    std::string_view end = a.end;
+    if (end.empty()) {
+        end = firstEnd_.empty() ? std::string_view("\n") : firstEnd_;
+        if (!anchor.endAdded) {
+            anchor.endAdded = true;
+            auto same = std::find_if(edits_.begin(), edits_.end(),
+                                     [&](const Edit& e) { return e.at == a.at && !e.inserted; });
+            const std::string line = same == edits_.end() ? std::string(a.text)
+                                                          : scratch_.substr(same->from, same->size);
+            const std::size_t from = scratch_.size();
+            scratch_.append(line);
+            scratch_.append(end);
+            if (same == edits_.end())
+                edits_.push_back(
+                    {a.at, a.text.size(), a.number, false, from, line.size() + end.size()});
+            else
+                *same = {a.at, same->oldSize, a.number, false, from, line.size() + end.size()};
+        }
+    }
+    const std::size_t from = scratch_.size();
+    scratch_.append(newLine);
+    scratch_.append(end);
+    edits_.push_back(
+        {a.at + a.text.size() + a.end.size(), 0, a.number, true, from, scratch_.size() - from});
+}
+
+// Writes the input up to each waiting change, then the change, in file order. An added
+// line comes before the replacement of the line that follows its place.
+void SheetCopier::applyEdits() {
+    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+        return a.at != b.at ? a.at < b.at : a.inserted && !b.inserted;
+    });
+    std::string& out = out_.bytes;
+    for (const Edit& e : edits_) {
+        out.append(in_.substr(copied_, e.at - copied_));
+        out_.changes.push_back({e.line, e.inserted, e.at, e.oldSize, out.size(), e.size});
+        out.append(scratch_, e.from, e.size);
+        copied_ = e.at + e.oldSize;
+    }
+    edits_.clear();
+    scratch_.clear();
 }
 
 }  // namespace zelvane

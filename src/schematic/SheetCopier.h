@@ -1,14 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "BufferedWriter.h"
 #include "FieldNames.h"
-#include "LineReader.h"
 #include "TKComponent.h"
-#include "UserPort.h"
 
 namespace zelvane {
 
@@ -25,36 +23,98 @@ struct BlockEntry {
 };
 using BlockLookup = std::vector<BlockEntry>;
 
-// Copies a schematic file line by line and rebuilds the value, footprint and user field
-// lines, and the named field lines (`names` names them), of the component blocks that have
-// a modified record. Blocks are counted as the loader counts them, and a block whose
-// reference is not the one the load read there is reported and left alone. Every other
-// line is copied unchanged; every line is written with a single LF.
+// One line that a copy changes. Lines are numbered from 1 and include their line ends.
+struct LineChange {
+    // The old line replaced; for an inserted line, the old line it follows.
+    std::size_t line = 0;
+    bool inserted = false;
+    std::size_t oldAt = 0, oldSize = 0;  // the old line in the old bytes (none when inserted)
+    std::size_t newAt = 0, newSize = 0;  // the new line in the new bytes
+};
+
+// The new content of a file and how it differs from the old one.
+struct SheetCopy {
+    std::string bytes;
+    std::vector<LineChange> changes;  // in file order
+    // The reference of each block that matched no record (one entry per block).
+    std::vector<std::string> unknownReferences;
+};
+
+// Computes the new content of a schematic file: the value, footprint, user field and named
+// field lines (`names` names them) of the component blocks that have a modified record are
+// rebuilt, missing ones are added, and every other byte is copied unchanged. Blocks are
+// counted as the loader counts them; a block whose reference is not the one the load read
+// there is left alone and reported. Each line keeps its line end; an added line takes the
+// end of the line before it.
 class SheetCopier {
   public:
-    SheetCopier(LineReader& in, BufferedWriter& out, const BlockLookup& blocks,
-                const FieldNames& names, UserPort& port)
-        : in_(in), out_(out), blocks_(blocks), names_(names), port_(port) {}
+    SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                bool footprintsInvisible);
 
-    void run();
+    SheetCopy run();
+
+    // A line of the input: where it starts, its text, its line end (empty for a last line
+    // without one) and its number.
+    struct Line {
+        std::size_t at = 0;
+        std::string_view text;
+        std::string_view end;
+        std::size_t number = 0;
+        std::size_t next() const { return at + text.size() + end.size(); }
+    };
 
   private:
-    void copyBlock();
-    void copyThrough(std::string_view end);
-    const TKComponent* componentOf(std::string_view partLine);
-    std::string rebuild(std::string_view line, int kind, const TKComponent& comp);
-    void addMissingFields(const TKComponent& comp);
-    void writeHeld();
+    // A line of the current block that added lines may follow.
+    struct Anchor {
+        Line line;
+        int field = -1;         // its field number, or -1
+        bool endAdded = false;  // a last line without end that was given one
+    };
+    // A change waiting for the end of its component: the new bytes are in scratch_.
+    struct Edit {
+        std::size_t at, oldSize, line;
+        bool inserted;
+        std::size_t from, size;
+    };
 
-    LineReader& in_;
-    BufferedWriter& out_;
+    bool nextLine(Line& line);
+    void skipThrough(std::string_view end);
+    void copyBlock();
+    const TKComponent* componentOf(std::string_view partLine);
+    void rebuild(const Line& line, int kind, const TKComponent& comp);
+    void rebuildNamed(const Line& line, const TKComponent& comp);
+    void replaceLine(const Line& line, std::string_view text);
+    void addMissingFields(const TKComponent& comp);
+    void addMissingNamedFields(const TKComponent& comp);
+    void insertAfter(Anchor& anchor, std::string_view newLine);
+    void applyEdits();
+
+    std::string_view in_;
     const BlockLookup& blocks_;
     const FieldNames& names_;
-    UserPort& port_;
-    std::size_t nextBlock_ = 0;
-    // The lines of an edited block after its part line, held until the block ends so
-    // that missing field lines can be put in their place.
-    std::vector<std::string> held_;
+    bool footprintsInvisible_;
+    std::size_t nextBlock_ = 0;  // the number of the next listed block
+    SheetCopy out_;
+
+    std::size_t pos_ = 0;                  // start of the next line
+    std::size_t lineNo_ = 0;               // number of the line read last
+    std::size_t nextLf_ = 0, nextCr_ = 0;  // the next LF / CR at or after pos_ (found once)
+    std::string_view firstEnd_;            // the first line end of the file
+    std::size_t copied_ = 0;               // the input before this offset is in the output
+
+    // The current component's block: the part line, the position line, field lines.
+    Anchor part_;
+    bool havePosition_ = false;
+    Anchor position_;
+    std::string_view x_ = "0", y_ = "0";
+    std::vector<Anchor> fields_;
+    std::vector<std::string_view> fieldNames_;  // the names of its named field lines
+    std::vector<Edit> edits_;
+    std::string scratch_;
 };
+
+// Copies `input` with the edits of `blocks` (see SheetCopier).
+SheetCopy CopySheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                    bool footprintsInvisible);
 
 }  // namespace zelvane

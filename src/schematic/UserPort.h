@@ -5,15 +5,16 @@
 namespace zelvane {
 
 // Message box flags and answers.
-inline constexpr int kFlagsOk = 0;      // one OK button, no icon
-inline constexpr int kFlagsYesNo = 52;  // Yes and No, warning icon, Yes the default
+inline constexpr int kFlagsOk = 0;                     // one OK button, no icon
+inline constexpr int kFlagsYesNo = 52;                 // Yes and No, warning icon, Yes the default
+inline constexpr int kFlagsYesNoDefaultNo = 52 + 256;  // Yes and No, warning icon, No the default
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerOk = 1;
 
 // How the core reaches the user. The main window implements it with real widgets; tests
 // use a scripted fake. The core never touches a widget itself.
 class UserPort {
-public:
+  public:
     virtual ~UserPort() = default;
 
     // Appends one line to the log pane.

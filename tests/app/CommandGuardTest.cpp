@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
+#include "SchematicSaver.h"
 
 using namespace zelvane;
 using namespace zelvane::test;
@@ -70,6 +71,8 @@ TEST_F(CommandGuardTest, ASaveSeesOneDocumentAndTheDueRefreshRunsAfterIt) {
 
     startSpying();
     dialogs.expect(std::string(kNotFound) + "R99", "Zelvane", 0, 1);
+    // The file changed since the load, so the save asks first; Yes writes.
+    dialogs.expectPrefix(kChangedOnDiskQuestion, "Zelvane", kFlagsYesNoDefaultNo, kAnswerYes);
     waitInBox(kNotFound, [this] { press(Qt::Key_S, Qt::ControlModifier); });
     QTest::keyClick(win->filterFields[1], Qt::Key_R);
     ASSERT_TRUE(win->tmRefresh->isActive());

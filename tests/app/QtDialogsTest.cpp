@@ -37,6 +37,8 @@ TEST(QtDialogs, MessageFlagsGiveTheirButtonsIconAndAnswers) {
         {0, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon, 1},
         {52, QMessageBox::Yes, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, 6},
         {52, QMessageBox::No, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, 7},
+        {308, QMessageBox::Yes, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, 6},
+        {308, QMessageBox::No, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, 7},
     };
     QWidget parent;
     QtDialogs dialogs(&parent);
@@ -50,8 +52,9 @@ TEST(QtDialogs, MessageFlagsGiveTheirButtonsIconAndAnswers) {
             EXPECT_EQ(box->standardButtons(), c.buttons);
             EXPECT_EQ(box->icon(), c.icon);
             EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-            if (c.flags == 52) {
-                EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+            if (c.flags != 0) {
+                EXPECT_EQ(box->defaultButton(),
+                          box->button(c.flags == 52 ? QMessageBox::Yes : QMessageBox::No));
             }
             box->button(c.click)->click();
         });

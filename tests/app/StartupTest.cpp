@@ -166,6 +166,7 @@ TEST_F(StartupTest, MenuCaptionsShortcutsAndTabOrder) {
     } items[] = {
         {"Open1", "&Open", {}},
         {"Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Reviewchanges1", "Review changes\u2026", QKeySequence(Qt::CTRL | Qt::Key_D)},
         {"Exit1", "E&xit", {}},
         {"Selecteditcell1", "&Select edit cell", QKeySequence(Qt::Key_F8)},
         {"Copyfieldfrom1", "&Copy text from...", QKeySequence(Qt::Key_F7)},

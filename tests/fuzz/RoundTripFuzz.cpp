@@ -1,7 +1,8 @@
 // Load, edit, save, reload. Files that look like real schematics (see SchematicGenerator)
 // are loaded, some records get new storable texts, the list may be re-sorted, and the
 // hierarchy is saved. Then: a file with no edited component is untouched and has no
-// backup; a rewritten file's backup holds the original bytes, and the new file differs
+// backup; a rewritten file's backup holds the original bytes (a file whose bytes would
+// not change is not rewritten), and the new file differs
 // from it only in the field lines of edited blocks (IsFaithfulRewrite); no temporary file
 // is left; and a reload gives the same records with the expected texts, where a block
 // takes the texts of the edited records read from it (an edit is written into every record
@@ -157,8 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(saved == original[name], "a file without edits changed");
             Require(!backup, "a file without edits got a backup");
         } else {
-            Require(backup && Slurp(std::string(name) + ".zlvsav") == original[name],
-                    "the backup is not the original");
+            // A file whose bytes would not change is left alone.
+            if (saved == original[name])
+                Require(!backup, "an unchanged file got a backup");
+            else
+                Require(backup && Slurp(std::string(name) + ".zlvsav") == original[name],
+                        "the backup is not the original");
             Require(IsFaithfulRewrite(original[name], saved, edited->second),
                     "a line changed that should not have");
         }

@@ -18,6 +18,7 @@ struct Token {
     int segment = -1;    // for field lines: which part line of which block they follow
     std::string kind;    // "1" value, "2" footprint, "3" user field, "N" + name a named field
     std::string text;    // the whole line, or for a field line what follows its text
+    bool closed = true;  // for field lines: the text has its closing quote
 };
 
 // What follows the quoted text: after the closing quote, or the whole rest without one.
@@ -58,6 +59,8 @@ std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& e
             t.segment = segment;
             t.kind = std::to_string(kind);
             t.text = TailOf(line, kind);
+            t.closed = ClosingQuote(std::string_view(line).substr(kValuePrefix.size())) !=
+                       std::string_view::npos;
             out.push_back(std::move(t));
             continue;
         } else if (auto named = ParseNamedFieldLine(line); named && editedRef) {
@@ -106,10 +109,11 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 bool IsFaithfulRewrite(std::string_view original, std::string_view saved,
                        const std::set<std::string>& edited) {
     std::vector<std::string> plainBefore, plainAfter;
-    std::map<std::pair<int, std::string>, std::vector<std::string>> fieldsBefore, fieldsAfter;
+    std::map<std::pair<int, std::string>, std::vector<Token>> fieldsBefore;
+    std::map<std::pair<int, std::string>, std::vector<std::string>> fieldsAfter;
     for (Token& t : Tokens(original, edited)) {
         if (t.field)
-            fieldsBefore[{t.segment, t.kind}].push_back(std::move(t.text));
+            fieldsBefore[{t.segment, t.kind}].push_back(std::move(t));
         else
             plainBefore.push_back(std::move(t.text));
     }
@@ -125,7 +129,13 @@ bool IsFaithfulRewrite(std::string_view original, std::string_view saved,
     for (const auto& [key, tails] : fieldsAfter) {
         auto before = fieldsBefore.find(key);
         if (before != fieldsBefore.end()) {
-            if (before->second != tails) return false;
+            // A line without closing quote that took a new text is written whole.
+            if (before->second.size() != tails.size()) return false;
+            for (std::size_t i = 0; i < tails.size(); ++i) {
+                const Token& old = before->second[i];
+                if (old.text != tails[i] && (old.closed || !std::regex_match(tails[i], kAddedTail)))
+                    return false;
+            }
         } else if (tails.size() != 1) {
             return false;
         } else if (key.second[0] == 'N') {

@@ -1,46 +1,19 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 
+#include "ApplyDiff.h"
 #include "FileIdentity.h"
+#include "SavePlan.h"
 #include "SaverTest.h"
+#include "UnifiedDiff.h"
 
 using namespace zelvane;
 using namespace zelvane::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Line ends turned into LF, and a last line given one.
-std::string WithLineFeeds(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            out.push_back(bytes[i]);
-        }
-    }
-    if (!out.empty() && out.back() != '\n') out.push_back('\n');
-    return out;
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    std::istringstream x(a), y(b);
-    std::string lx, ly;
-    for (int n = 1;; ++n) {
-        bool gx = static_cast<bool>(std::getline(x, lx));
-        bool gy = static_cast<bool>(std::getline(y, ly));
-        if (!gx && !gy) return "no difference";
-        if (!gx || !gy || lx != ly)
-            return "line " + std::to_string(n) + ":\n  expected: " + lx + "\n  written:  " + ly;
-    }
-}
 
 std::vector<std::pair<std::string, std::string>> Hierarchies(const fs::path& corpus) {
     std::vector<std::pair<std::string, std::string>> rows;
@@ -65,44 +38,88 @@ std::set<fs::path> MarkEveryComponent(Document& doc) {
     return files;
 }
 
+// Copies one hierarchy of the corpus into a fresh folder and loads it.
+void LoadCopy(SaveSession& s, const fs::path& corpus, const std::string& folder,
+              const std::string& root) {
+    fs::copy(corpus / folder, s.dir.path(), fs::copy_options::recursive);
+    s.load(root);
+    ASSERT_GT(s.doc.componentCount(), 0u);
+}
+
 }  // namespace
 
-TEST(SaverCorpus, SavingEveryComponentUnchangedKeepsEveryByteButLineEnds) {
+TEST(SaverCorpus, SavingEveryComponentUnchangedWritesNothing) {
     const fs::path corpus = ZELVANE_CORPUS;
     if (!fs::exists(corpus / "ROOTS.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
     for (const auto& [folder, root] : Hierarchies(corpus)) {
         SCOPED_TRACE(folder);
         SaveSession s;
-        fs::copy(corpus / folder, s.dir.path(), fs::copy_options::recursive);
-        s.load(root);
-        ASSERT_GT(s.doc.componentCount(), 0u);
+        LoadCopy(s, corpus, folder, root);
         std::set<fs::path> marked;
         {
             ScopedCwd cwd(s.dir.path());
             marked = MarkEveryComponent(s.doc);
         }
+        EXPECT_FALSE(marked.empty());
         s.port.red = true;
+        s.port.logLines.clear();
 
         s.save();
 
         EXPECT_FALSE(s.port.red);
+        EXPECT_EQ(s.port.logLines, std::vector<std::string>{"Modifications saved."});
         for (const auto& e : fs::recursive_directory_iterator(s.dir.path())) {
             if (e.path().extension() != ".sch") continue;
             const fs::path rel = fs::relative(e.path(), s.dir.path());
             SCOPED_TRACE(rel.string());
-            const std::string original = ReadFile((corpus / folder / rel).string());
-            const std::string written = ReadFile(e.path().string());
-            const std::string backup = e.path().string() + ".zlvsav";
-            if (marked.count(fs::canonical(e.path()))) {
-                const std::string expected = WithLineFeeds(original);
-                EXPECT_TRUE(written == expected) << FirstDifference(expected, written);
-                EXPECT_TRUE(ReadFile(backup) == original);
-            } else {
-                EXPECT_TRUE(written == original);
-                EXPECT_FALSE(fs::exists(backup));
-            }
+            EXPECT_TRUE(ReadFile(e.path().string()) == ReadFile((corpus / folder / rel).string()));
+            EXPECT_FALSE(fs::exists(e.path().string() + ".zlvsav"));
         }
-        EXPECT_FALSE(marked.empty());
-        EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
+    }
+}
+
+// One value edited in every file: the review's diff, applied to each file as it was,
+// gives the file the save then writes, and the plan's bytes are those bytes exactly.
+// Every line end is kept, so only the edited lines differ.
+TEST(SaverCorpus, TheReviewShowsExactlyWhatTheSaveWrites) {
+    const fs::path corpus = ZELVANE_CORPUS;
+    if (!fs::exists(corpus / "ROOTS.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
+    for (const auto& [folder, root] : Hierarchies(corpus)) {
+        SCOPED_TRACE(folder);
+        SaveSession s;
+        LoadCopy(s, corpus, folder, root);
+        std::set<const TKSheet*> edited;
+        for (PKComponent c = s.doc.fComp(); c; c = c->ps) {
+            if (!edited.insert(c->Source).second) continue;
+            c->Value += "-zlv";
+            c->Modified = true;
+        }
+        s.port.red = true;
+        std::vector<FilePlan> plans;
+        {
+            ScopedCwd cwd(s.dir.path());
+            plans = PlanSave(s.doc, s.port);
+        }
+        ASSERT_FALSE(plans.empty());
+        s.save();
+        EXPECT_FALSE(s.port.red);
+        for (const FilePlan& plan : plans) {
+            SCOPED_TRACE(plan.fileName);
+            ScopedCwd cwd(s.dir.path());
+            ASSERT_TRUE(plan.rewrite());
+            const std::string written = ReadFile(plan.path);
+            EXPECT_TRUE(written == plan.copy.bytes);
+            EXPECT_TRUE(ReadFile(plan.path + ".zlvsav") == plan.oldBytes);
+            std::vector<std::string> applied;
+            EXPECT_NO_THROW(
+                applied = ApplyUnifiedDiff(LineTexts(plan.oldBytes), FormatUnifiedDiff(plan)));
+            EXPECT_TRUE(applied == LineTexts(written));
+            std::size_t differing = 0;
+            const std::vector<std::string> before = LineTexts(plan.oldBytes);
+            const std::vector<std::string> after = LineTexts(written);
+            ASSERT_EQ(before.size(), after.size());  // these files lack no value line
+            for (std::size_t i = 0; i < before.size(); ++i) differing += before[i] != after[i];
+            EXPECT_EQ(differing, plan.copy.changes.size());
+        }
     }
 }

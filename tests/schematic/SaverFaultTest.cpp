@@ -116,70 +116,82 @@ class FaultyFileLayer : public PosixFileLayer {
     std::set<int> inputs_;
 };
 
-// root.sch refers to b.sch, and each holds one edited component. b.sch is large enough
-// to be read and written in several calls. The sheet list puts b.sch first.
-struct TwoFiles {
+// root.sch refers to b.sch and sub/c.sch, and each holds one edited component. b.sch is
+// large. The save visits sub/c.sch, b.sch and root.sch in this order (the sheet list's).
+struct ThreeFiles {
     SaveSession s;
-    std::string a, b, aNew, bNew;
+    struct File {
+        std::string name, before, after;
+    };
+    std::vector<File> files;
     const std::string oldBackup = "an older backup\n";
 
-    TwoFiles() {
+    ThreeFiles() {
         std::string filler;
         for (int i = 0; i < 12000; ++i)
             filler += "Text Notes 1000 " + std::to_string(i) + " 0    60   ~ 0\nfiller\n";
-        b = kHeader + filler + Block("L C C1", "F 1 \"1n\" H 0 0 50  0000 C CNN\n");
-        a = kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n") +
-            "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n";
-        aNew = kHeader + Block("L R R1", "F 1 \"1k\" H 0 0 50  0000 C CNN\n") +
-               "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n";
-        bNew = kHeader + filler + Block("L C C1", "F 1 \"2n\" H 0 0 50  0000 C CNN\n");
-        s.write("root.sch", a);
-        s.write("b.sch", b);
-        s.write("root.sch.zlvsav", oldBackup);
-        s.write("b.sch.zlvsav", oldBackup);
+        const std::string sheets =
+            "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n"
+            "$Sheet\nF0 \"C\" 60\nF1 \"sub/c.sch\" 60\n$EndSheet\n";
+        auto value = [](const char* ref, const char* text) {
+            return Block(std::string("L R ") + ref,
+                         std::string("F 1 \"") + text + "\" H 0 0 50  0000 C CNN\n");
+        };
+        files = {
+            {"sub/c.sch", kHeader + value("R3", "3"), kHeader + value("R3", "33")},
+            {"b.sch", kHeader + filler + value("C1", "1n"), kHeader + filler + value("C1", "2n")},
+            {"root.sch", kHeader + value("R1", "10k") + sheets,
+             kHeader + value("R1", "1k") + sheets}};
+        for (const File& f : files) {
+            s.write(f.name, f.before);
+            s.write(f.name + ".zlvsav", oldBackup);
+        }
         s.load("root.sch");
         s.edit("R1", 1, "1k");
         s.edit("C1", 1, "2n");
+        s.edit("R3", 1, "33");
         s.port.logLines.clear();
     }
 
     // Which version `content` is, in a word: large files are compared without diffs.
-    std::string versionOf(const std::string& content, const std::string& before,
-                          const std::string& after) const {
-        if (content == before) return "old";
-        if (content == after) return "new";
+    std::string versionOf(const std::string& content, const File& f) const {
+        if (content == f.before) return "old";
+        if (content == f.after) return "new";
         if (content == oldBackup) return "older backup";
         return "damaged";
     }
+    std::string now(const File& f) const { return versionOf(s.read(f.name), f); }
+    std::string backup(const File& f) const { return versionOf(s.read(f.name + ".zlvsav"), f); }
 
-    // Each file holds its old or its new content; a file with its new content has its
-    // old content as backup, and one with its old content has either as backup.
-    void expectCompleteVersions() {
-        for (auto [name, before, after] : {std::tuple{"root.sch", a, aNew}, {"b.sch", b, bNew}}) {
-            SCOPED_TRACE(name);
-            std::string now = versionOf(s.read(name), before, after);
-            std::string backup = versionOf(s.read(std::string(name) + ".zlvsav"), before, after);
-            if (now == "new") {
-                EXPECT_EQ(backup, "old");
+    // Each file holds its old or its new content; one with its new content has its old
+    // content as backup. Before the swaps every file is old with the older backup; a swap
+    // that failed half-way may have made the old content the backup already.
+    void expectCompleteVersions(bool swapsBegan) {
+        for (const File& f : files) {
+            SCOPED_TRACE(f.name);
+            if (now(f) == "new") {
+                EXPECT_TRUE(swapsBegan);
+                EXPECT_EQ(backup(f), "old");
             } else {
-                EXPECT_EQ(now, "old");
-                EXPECT_TRUE(backup == "older backup" || backup == "old") << backup;
+                EXPECT_EQ(now(f), "old");
+                if (swapsBegan)
+                    EXPECT_TRUE(backup(f) == "older backup" || backup(f) == "old") << backup(f);
+                else
+                    EXPECT_EQ(backup(f), "older backup");
             }
         }
         EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
     }
 
-    // A save without faults afterwards writes both files; a file that the failed save had
-    // already written keeps that as its backup.
+    // A save without faults afterwards: every file new, with its old content as backup.
     void expectSavedWithoutFault() {
         s.save();
         EXPECT_FALSE(s.port.red);
         EXPECT_EQ(s.port.logLines.back(), "Modifications saved.");
-        for (auto [name, before, after] : {std::tuple{"root.sch", a, aNew}, {"b.sch", b, bNew}}) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(versionOf(s.read(name), before, after), "new");
-            std::string backup = versionOf(s.read(std::string(name) + ".zlvsav"), before, after);
-            EXPECT_TRUE(backup == "old" || backup == "new") << backup;
+        for (const File& f : files) {
+            SCOPED_TRACE(f.name);
+            EXPECT_EQ(now(f), "new");
+            EXPECT_EQ(backup(f), "old");
         }
         EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
     }
@@ -195,27 +207,34 @@ std::optional<std::string> SaveThrough(SaveSession& s, FileLayer& layer) {
     return std::nullopt;
 }
 
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 }  // namespace
 
-// Every call of every kind that a two-file save makes is failed in turn.
+// Every call of every kind that a three-file save makes is failed in turn. Before the
+// first file is swapped in, a failure leaves everything as it was; during the swaps the
+// report names the files saved and those not; after them only the folder sync can fail.
 TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
     FaultyFileLayer counter;
     {
-        TwoFiles t;
+        ThreeFiles t;
         t.s.save(&counter);
-        ASSERT_TRUE(t.s.read("b.sch") == t.bNew);
-        ASSERT_GE(counter.calls().at(Op::Write), 3);  // b.sch takes several writes
+        ASSERT_EQ(t.now(t.files[1]), "new");
     }
+    int failures = 0;
     for (auto [op, count] : counter.calls()) {
         for (int nth = 1; nth <= count; ++nth) {
             SCOPED_TRACE(std::string(Name(op)) + " #" + std::to_string(nth));
             const int err = op == Op::Write ? ENOSPC : EIO;
-            TwoFiles t;
+            ThreeFiles t;
             FaultyFileLayer layer;
             layer.failAt(op, nth, err);
 
             std::optional<std::string> error = SaveThrough(t.s, layer);
 
+            const bool swapsBegan = !t.s.port.logLines.empty();
             // Closing a file that was read to its end, and removing a spare name, lose
             // nothing when they fail.
             if (op == Op::CloseInput || op == Op::Unlink) {
@@ -223,32 +242,49 @@ TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
                 EXPECT_FALSE(t.s.port.red);
             } else {
                 ASSERT_TRUE(error);
-                EXPECT_NE(error->find(std::strerror(err)), std::string::npos) << *error;
+                ++failures;
+                EXPECT_TRUE(Contains(*error, std::strerror(err))) << *error;
                 EXPECT_TRUE(t.s.port.red);
                 EXPECT_TRUE(t.s.port.logLines.empty() ||
                             t.s.port.logLines.back() != "Modifications saved.");
+                const bool folderSync = Contains(*error, "Cannot sync the folder");
+                if (swapsBegan && !folderSync) {
+                    EXPECT_TRUE(Contains(*error, "\nFiles saved: ")) << *error;
+                    EXPECT_TRUE(Contains(*error, "\nFiles not saved: ")) << *error;
+                }
+                if (folderSync) {
+                    for (const auto& f : t.files) EXPECT_EQ(t.now(f), "new") << f.name;
+                }
             }
-            t.expectCompleteVersions();
+            t.expectCompleteVersions(swapsBegan);
             t.expectSavedWithoutFault();
         }
     }
+    EXPECT_GT(failures, 20);
 }
 
-// When the second file fails, the first stays saved and the second keeps its content.
-TEST(SaverFaults, AFailureInTheSecondFileKeepsTheFirstSaved) {
-    TwoFiles t;
+// A failure in the second swap: the first file stays saved, the others keep their
+// contents and backups, and the report says so.
+TEST(SaverFaults, AFailureDuringTheSwapsNamesTheFilesSavedAndThoseNot) {
+    ThreeFiles t;
     FaultyFileLayer layer;
-    layer.failAt(Op::Open, 2, EACCES);
+    layer.failAt(Op::Link, 2, EIO);  // the backup name of b.sch
 
     std::optional<std::string> error = SaveThrough(t.s, layer);
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, "Cannot open root.sch: Permission denied");
-    EXPECT_EQ(t.versionOf(t.s.read("b.sch"), t.b, t.bNew), "new");
-    EXPECT_EQ(t.versionOf(t.s.read("b.sch.zlvsav"), t.b, t.bNew), "old");
-    EXPECT_EQ(t.s.read("root.sch"), t.a);
-    EXPECT_EQ(t.s.read("root.sch.zlvsav"), t.oldBackup);
-    EXPECT_EQ(t.s.port.logLines, std::vector<std::string>{"Updating file b.sch"});
+    EXPECT_EQ(*error,
+              "Cannot make a backup of b.sch: Input/output error\n"
+              "Files saved: sub/c.sch\nFiles not saved: b.sch, root.sch");
+    EXPECT_EQ(t.now(t.files[0]), "new");
+    EXPECT_EQ(t.backup(t.files[0]), "old");
+    for (std::size_t i : {1, 2}) {
+        EXPECT_EQ(t.now(t.files[i]), "old");
+        EXPECT_EQ(t.backup(t.files[i]), "older backup");
+    }
+    EXPECT_EQ(t.s.port.logLines,
+              (std::vector<std::string>{"Updating file sub/c.sch", "Updating file b.sch"}));
+    EXPECT_TRUE(t.s.port.red);
 }
 
 // Where files cannot have a second name, the backup is made by renaming; if the new
@@ -262,22 +298,24 @@ TEST(SaverFaults, WithoutHardLinksTheBackupIsMadeByRenaming) {
         }
     };
     {
-        TwoFiles t;
+        ThreeFiles t;
         LinklessLayer layer;
         EXPECT_FALSE(SaveThrough(t.s, layer));
-        EXPECT_EQ(t.versionOf(t.s.read("b.sch"), t.b, t.bNew), "new");
-        EXPECT_EQ(t.versionOf(t.s.read("b.sch.zlvsav"), t.b, t.bNew), "old");
-        EXPECT_EQ(t.s.read("root.sch"), t.aNew);
-        EXPECT_EQ(t.s.read("root.sch.zlvsav"), t.a);
+        for (const auto& f : t.files) {
+            EXPECT_EQ(t.now(f), "new") << f.name;
+            EXPECT_EQ(t.backup(f), "old") << f.name;
+        }
     }
     {
-        TwoFiles t;
+        ThreeFiles t;
         LinklessLayer layer;
-        layer.failAt(Op::Rename, 2, EIO);  // b.sch's new file into place
+        layer.failAt(Op::Rename, 4, EIO);  // b.sch's new file into place
         std::optional<std::string> error = SaveThrough(t.s, layer);
         ASSERT_TRUE(error);
         EXPECT_NE(error->find(std::strerror(EIO)), std::string::npos);
-        EXPECT_EQ(t.versionOf(t.s.read("b.sch"), t.b, t.bNew), "old");
+        EXPECT_EQ(t.now(t.files[0]), "new");
+        EXPECT_EQ(t.now(t.files[1]), "old");
+        EXPECT_EQ(t.now(t.files[2]), "old");
         EXPECT_EQ(t.s.leftovers(), std::vector<std::string>{});
         EXPECT_TRUE(t.s.port.red);
     }

@@ -85,7 +85,10 @@ TEST(Saver, RebuildsFieldLinesOfModifiedComponents) {
          "F 2 \"R_0805\" V 1030 2000 50  0001 C CNN"},
         {"footprint made empty keeps its visibility", "F 2 \"R_0805\" V 1030 2000 50  0000 C CNN",
          "", true, "F 2 \"\" V 1030 2000 50  0000 C CNN"},
-        {"no closing quote keeps the old remainder", "F 1 \"10k", "4k7", false, "F 1 \"4k7\"10k"},
+        {"no closing quote gives a whole line", "F 1 \"10k", "4k7", false,
+         "F 1 \"4k7\" H 1000 2000 50  0000 C CNN"},
+        {"no closing quote, footprint hidden", "F 2 \"R_08", "R_0603", false,
+         "F 2 \"R_0603\" H 1000 2000 50  0001 C CNN"},
         {"escaped quotes survive an unchanged text", "F 1 \"3\\\" x\\\\\" H 0 0 50  0000 C CNN",
          std::nullopt, false, "F 1 \"3\\\" x\\\\\" H 0 0 50  0000 C CNN"},
         {"escaped quotes end at the real closing quote", "F 1 \"3\\\" x\" H 0 0 50  0000 C CNN",
@@ -111,8 +114,12 @@ TEST(Saver, RebuildsFieldLinesOfModifiedComponents) {
 
         s.save();
 
-        EXPECT_EQ(s.read("a.sch"), kHeader + Block("L R R1", c.lineWritten + "\n" + others));
-        EXPECT_EQ(s.read("a.sch.zlvsav"), original);
+        const std::string written = kHeader + Block("L R R1", c.lineWritten + "\n" + others);
+        EXPECT_EQ(s.read("a.sch"), written);
+        if (written == original)
+            EXPECT_FALSE(s.exists("a.sch.zlvsav"));
+        else
+            EXPECT_EQ(s.read("a.sch.zlvsav"), original);
     }
 }
 
@@ -156,20 +163,30 @@ TEST(Saver, AnEditOfOneUnitIsWrittenIntoEveryUnitOfThePart) {
     EXPECT_EQ(s.read("amp.sch"), expected);
 }
 
-TEST(Saver, WritesEveryLineWithALineFeed) {
+// One edit changes exactly one line, byte for byte: every line keeps its own line end, a
+// rebuilt line the end of the line it replaces, an added line the end of the line before.
+TEST(Saver, KeepsEveryLineEnd) {
     struct Case {
         const char* name;
         std::string input;
         std::string output;
     } cases[] = {
-        {"CR LF, lone CR and no end on the last line",
-         "EESchema Schematic File Version 2\r\nA\rB\r\n$Comp\r\nL R R1\rF 1 \"1\" H 0 0 50  0000 C "
-         "CNN\r\n$EndComp\r\n\r\nlast",
-         "EESchema Schematic File Version 2\nA\nB\n$Comp\nL R R1\nF 1 \"2\" H 0 0 50  0000 C "
-         "CNN\n$EndComp\n\nlast\n"},
-        {"an empty last line is kept",
-         "EESchema Schematic File Version 2\n$Comp\nL R R1\nF 1 \"1\"\n$EndComp\n\n",
-         "EESchema Schematic File Version 2\n$Comp\nL R R1\nF 1 \"2\"\n$EndComp\n\n"},
+        {"CR LF",
+         "EESchema Schematic File Version 2\r\n$Comp\r\nL R R1\r\nF 1 \"1\" H 0 0 50  0000 C "
+         "CNN\r\n$EndComp\r\n",
+         "EESchema Schematic File Version 2\r\n$Comp\r\nL R R1\r\nF 1 \"2\" H 0 0 50  0000 C "
+         "CNN\r\n$EndComp\r\n"},
+        {"CR", "EESchema Schematic File Version 2\r$Comp\rL R R1\rF 1 \"1\" H\r$EndComp\r",
+         "EESchema Schematic File Version 2\r$Comp\rL R R1\rF 1 \"2\" H\r$EndComp\r"},
+        {"mixed, no end on the last line",
+         "EESchema Schematic File Version 2\r\nA\rB\r\n$Comp\r\nL R R1\rF 1 \"1\" H 0 0 50  "
+         "0000 C CNN\n$EndComp\r\n\r\nlast",
+         "EESchema Schematic File Version 2\r\nA\rB\r\n$Comp\r\nL R R1\rF 1 \"2\" H 0 0 50  "
+         "0000 C CNN\n$EndComp\r\n\r\nlast"},
+        {"an added line takes the end of the line before",
+         "EESchema Schematic File Version 2\n$Comp\nL R R1\nP 5 6\r\nF 0 \"R1\" H\r$EndComp\n",
+         "EESchema Schematic File Version 2\n$Comp\nL R R1\nP 5 6\r\nF 0 \"R1\" H\r"
+         "F 1 \"2\" H 5 6 50  0001 C CNN\r$EndComp\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +198,34 @@ TEST(Saver, WritesEveryLineWithALineFeed) {
         EXPECT_EQ(s.read("a.sch"), c.output);
         EXPECT_EQ(s.read("a.sch.zlvsav"), c.input);
     }
+}
+
+// A save after edits to other files, or after an edit back to the old text, leaves a file
+// whose bytes would not change alone, with its backup.
+TEST(Saver, RewritesOnlyFilesWhoseBytesChange) {
+    SaveSession s;
+    CopyFixture(s, "saver/hier");
+    s.load("root.sch");
+    s.edit("C1", 1, "220n");
+    s.save();
+    const std::string amp = s.read("amp.sch");
+    const std::string ampBackup = s.read("amp.sch.zlvsav");
+    s.port.logLines.clear();
+
+    s.edit("U2", 1, "LM1117-3.3");  // another file
+    s.edit("U1", 1, "NE5532");      // U1's own text
+    s.save();
+
+    EXPECT_EQ(s.port.logLines,
+              (std::vector<std::string>{"Updating file psu.sch", "Modifications saved."}));
+    EXPECT_EQ(s.read("amp.sch"), amp);
+    EXPECT_EQ(s.read("amp.sch.zlvsav"), ampBackup);
+    EXPECT_FALSE(s.port.red);
+
+    s.edit("C1", 1, "100n");  // back to the text on disk before the first save
+    s.save();
+    EXPECT_EQ(s.read("amp.sch"), ReadFile(DataFile("saver/hier/amp.sch")));
+    EXPECT_EQ(s.read("amp.sch.zlvsav"), amp);
 }
 
 TEST(Saver, EachSaveKeepsTheFileAsItWasBeforeAsTheBackup) {
@@ -287,6 +332,7 @@ TEST(Saver, ReportsBlocksWithoutARecordAndCopiesThemUnchanged) {
     const std::string added = Block("L R R99", "F 1 \"99\" H 0 0 50  0000 C CNN\n");
     s.write("a.sch", kHeader + power + hashLib + r1 + added);
     s.port.expect("Warning - internal error - can not find component R99", "Zelvane", 0);
+    s.port.expectPrefix(kChangedOnDiskQuestion, "Zelvane", kFlagsYesNoDefaultNo, kAnswerYes);
 
     s.save();
 
@@ -368,7 +414,7 @@ TEST(Saver, CopiesOddBlockShapesWithoutLosingALine) {
         {"the file ends inside the block",
          kHeader + "$Comp\nL R R1\nU 1 1 X\nF 1 \"10k\" H\nF 0 \"R1\" H",
          kHeader + "$Comp\nL R R1\nU 1 1 X\nF 1 \"new\" H\nF 2 \"R_0603\" H 0 0 50  0001 C CNN\n"
-                   "F 0 \"R1\" H\n"},
+                   "F 0 \"R1\" H"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +502,8 @@ TEST(Saver, ASheetFileReplacedSinceLoadingIsRewrittenByName) {
         kHeader + "Text note\n" + Block("L R R1", "F 1 \"47k\" H 5 5 50  0000 C CNN\n");
     s.write("a.sch.new", replaced);
     fs::rename(s.dir.file("a.sch.new"), s.dir.file("a.sch"));
+    s.port.expect(std::string(kChangedOnDiskQuestion) + "a.sch\n" + kChangedOnDiskAsk, "Zelvane",
+                  kFlagsYesNoDefaultNo, kAnswerYes);
 
     s.save();
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zelvane {
+
+// A fast 64-bit hash of a byte stream, fed in pieces of any size. It tells apart the
+// contents of one file at two moments; it is no defence against a deliberate collision.
+class ByteHash {
+  public:
+    void update(const char* data, std::size_t size);
+    void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
+    std::uint64_t value() const;
+
+  private:
+    void mixWords(const char* data, std::size_t words);
+
+    static constexpr std::size_t kLanes = 4;
+    std::uint64_t lane_[kLanes] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                   0x85EBCA77C2B2AE63u};
+    std::size_t next_ = 0;  // lane that takes the next whole word
+    char tail_[8] = {};     // bytes of a word not yet complete
+    std::size_t tailSize_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// What the loader saw of a file it read: its size and modification time when it was
+// opened, and a hash of the bytes read.
+struct FileStamp {
+    bool known = false;
+    off_t size = 0;
+    std::int64_t mtimeSec = 0;
+    std::int64_t mtimeNsec = 0;
+    std::uint64_t hash = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+
+    // Size and time of `st`, with `hash` of the content.
+    static FileStamp of(const struct stat& st, std::uint64_t hash);
+};
+
+}  // namespace zelvane

@@ -1,0 +1,185 @@
+#include "SaveTargets.h"
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "FileIdentity.h"
+#include "IoError.h"
+
+namespace zelvane {
+
+namespace {
+
+// A file opened for reading, closed when the scope ends.
+class InputFile {
+  public:
+    InputFile(FileLayer& fs, const std::string& name) : fs_(fs), fd_(fs.openRead(name)) {
+        if (fd_ < 0) throw IoError::fromErrno("Cannot open", name, errno);
+    }
+    // A failure to close a file that was only read loses nothing; it is not reported.
+    ~InputFile() { fs_.close(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    FileLayer& fs_;
+    int fd_;
+};
+
+// Where a sheet file is on disk, or why it could not be found.
+struct SheetFile {
+    std::optional<FileIdentity> id;
+    int error = 0;
+};
+
+// The sheet record made for the file the component was read from; for a record that
+// does not know it, the first sheet of its sheet name.
+PKSheet SheetOf(const Document& doc, const TKComponent& comp) {
+    return comp.Source ? comp.Source : doc.findSheet(comp.SheetName);
+}
+
+class TargetFinder {
+  public:
+    TargetFinder(const Document& doc, FileLayer& fs) : doc_(doc), fs_(fs) {}
+    std::vector<SaveTarget> run();
+
+  private:
+    void findFiles();
+    void buildLookups();
+
+    const Document& doc_;
+    FileLayer& fs_;
+    std::unordered_map<const TKSheet*, SheetFile> files_;
+    std::map<FileIdentity, BlockLookup> lookups_;
+};
+
+std::vector<SaveTarget> TargetFinder::run() {
+    std::set<const TKSheet*> marked;
+    doc_.forEachSheet([&](const TKSheet& s) {
+        if (s.Modified) marked.insert(&s);
+    });
+    doc_.forEachComponent([&](const TKComponent& c) {
+        if (!c.Modified) return;
+        if (PKSheet s = SheetOf(doc_, c)) marked.insert(s);
+    });
+    findFiles();
+    buildLookups();
+
+    std::map<FileIdentity, std::vector<PKSheet>> sheets;
+    for (PKSheet s = doc_.fSheet(); s; s = s->ps)
+        if (const SheetFile& file = files_[s]; file.id) sheets[*file.id].push_back(s);
+    std::vector<SaveTarget> targets;
+    std::set<FileIdentity> done;
+    std::string vanished;
+    for (PKSheet s = doc_.fSheet(); s; s = s->ps) {
+        if (!marked.count(s)) continue;
+        const SheetFile& file = files_[s];
+        if (!file.id) {
+            if (!vanished.empty()) vanished += '\n';
+            vanished += IoError::fromErrno("Cannot open", s->FileName, file.error).what();
+            continue;
+        }
+        if (!done.insert(*file.id).second) continue;
+        targets.push_back({s->FileName, sheets[*file.id], {}});
+        if (auto blocks = lookups_.find(*file.id); blocks != lookups_.end())
+            targets.back().blocks = std::move(blocks->second);
+    }
+    if (!vanished.empty()) throw IoError(vanished);
+    return targets;
+}
+
+// Files are told apart by what their names lead to now. A sheet file replaced since
+// loading is rewritten by its name, and its blocks take the texts of the records read
+// under that name.
+void TargetFinder::findFiles() {
+    std::unordered_map<std::string, SheetFile> byName;
+    doc_.forEachSheet([&](const TKSheet& s) {
+        auto [it, added] = byName.try_emplace(s.FileName);
+        if (added) {
+            struct stat st {};
+            if (fs_.stat(s.FileName, st) == 0)
+                it->second.id = FileIdentity{st.st_dev, st.st_ino};
+            else
+                it->second.error = errno;
+        }
+        files_[&s] = it->second;
+    });
+}
+
+// Records of every read of a file count for it, whichever sheet record they came with.
+// This and SheetCopier::componentOf are the only places that tie blocks to records.
+void TargetFinder::buildLookups() {
+    doc_.forEachComponent([&](const TKComponent& c) {
+        PKSheet s = SheetOf(doc_, c);
+        if (!s) return;
+        const SheetFile& file = files_[s];
+        if (!file.id) return;
+        BlockLookup& blocks = lookups_[*file.id];
+        if (blocks.size() <= c.Block) blocks.resize(c.Block + std::size_t{1});
+        BlockEntry& entry = blocks[c.Block];
+        entry.reference = c.Reference;
+        if (c.Modified && !entry.modified) entry.modified = &c;
+    });
+}
+
+// A sheet file that is a symbolic link stays a link: the file it leads to gets the new
+// content, and the temporary file and the backup are made beside that file, where they
+// can be renamed into place.
+std::string ResolveLink(FileLayer& fs, const std::string& fileName) {
+    struct stat st {};
+    if (fs.lstat(fileName, st) != 0) throw IoError::fromErrno("Cannot open", fileName, errno);
+    if (!S_ISLNK(st.st_mode)) return fileName;
+    std::string target;
+    if (fs.realPath(fileName, target) != 0)
+        throw IoError::fromErrno("Cannot open", fileName, errno);
+    return target;
+}
+
+}  // namespace
+
+std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs) {
+    return TargetFinder(doc, fs).run();
+}
+
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
+    SheetBytes out;
+    out.path = ResolveLink(fs, fileName);
+    InputFile input(fs, out.path);
+    struct stat st {};
+    if (fs.fstat(input.fd(), st) != 0) throw IoError::fromErrno("Cannot open", out.path, errno);
+    if (S_ISDIR(st.st_mode)) throw IoError::fromErrno("Cannot read", out.path, EISDIR);
+    // FIFOs and devices may block or never end.
+    if (!S_ISREG(st.st_mode)) throw IoError("Cannot read " + out.path + ": not a regular file");
+    out.mode = st.st_mode & 07777;
+
+    // Read to the end, whatever size the file has grown to since the fstat().
+    std::size_t used = 0;
+    out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    for (;;) {
+        if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2 + 4096);
+        const ssize_t n = fs.read(input.fd(), out.bytes.data() + used, out.bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoError::fromErrno("Cannot read", out.path, errno);
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    out.bytes.resize(used);
+    ByteHash hash;
+    hash.update(out.bytes);
+    out.stamp = FileStamp::of(st, hash.value());
+    return out;
+}
+
+bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now) {
+    for (const TKSheet* s : target.sheets)
+        if (s->Loaded.known && !(s->Loaded == now.stamp)) return true;
+    return false;
+}
+
+}  // namespace zelvane

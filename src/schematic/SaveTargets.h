@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "FileLayer.h"
+#include "FileStamp.h"
+#include "SheetCopier.h"
+
+namespace zelvane {
+
+// A sheet file that a save visits, once per file whatever names lead to it.
+struct SaveTarget {
+    std::string fileName;         // as the first sheet record in list order names it
+    std::vector<PKSheet> sheets;  // every sheet record made for the file
+    BlockLookup blocks;           // the records its blocks take their texts from
+};
+
+// The files that hold a component marked modified (or belong to a sheet marked
+// modified), in sheet list order. Throws IoError naming every such file that no longer
+// exists.
+std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs);
+
+// A sheet file's content now.
+struct SheetBytes {
+    std::string path;  // the file read: the name, or the file a symbolic link leads to
+    std::string bytes;
+    mode_t mode = 0;  // its permission bits
+    FileStamp stamp;
+};
+
+// Reads a whole sheet file, following a symbolic link to the file it leads to. Throws
+// IoError when it cannot be read or is not a regular file.
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName);
+
+// True when the file is not as the loader read it (each time it read it).
+bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now);
+
+}  // namespace zelvane
