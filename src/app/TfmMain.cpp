@@ -88,6 +88,7 @@ void TfmMain::connectHandlers() {
     connect(sgGrid, &StringGrid::selectCell, this, &TfmMain::sgGridSelectCell);
     connect(sgGrid, &StringGrid::keyTyped, this, &TfmMain::sgGridKeyPress);
     connect(sgGrid, &StringGrid::mouseUp, this, &TfmMain::sgGridMouseUp);
+    connectHistory();
 }
 
 namespace {
@@ -155,6 +156,7 @@ void TfmMain::loadRoot(const std::string& fileName) {
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    historyAfterLoad();
     RefreshGrid();
     if (!failure.empty()) dialogs_->errorReport(failure);
 }
@@ -171,6 +173,7 @@ void TfmMain::Open1Click() {
 void TfmMain::Save1Click() {
     try {
         SaveSchematics(doc_, *port_);
+        historyAfterSave();
     } catch (const std::exception& e) {
         dialogs_->errorReport(e.what());
     }
@@ -294,9 +297,12 @@ void TfmMain::Selecteditcell1Click() {
 void TfmMain::edEditKeyPress(char Key) {
     if (Key != kEnter) return;
     const CellRect sel = sgGrid->selectionRect();
+    EditStep step = history_.newStep();
     // Other rows of the edited components show the new text too.
-    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_))
+    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_, &step)) {
         model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
+        pushStep(std::move(step));
+    }
 }
 
 // --- Copy-from mode ---

@@ -7,10 +7,13 @@
 
 #include "BulkEdit.h"
 #include "Document.h"
+#include "EditHistory.h"
 #include "GridRows.h"
 #include "RefreshGrid.h"
 
 class QAction;
+class QMenu;
+class QUndoStack;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -62,6 +65,9 @@ class TfmMain : public QMainWindow {
     QTimer* tmRefresh = nullptr;
     QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
             *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr;
+    QAction *Undo1 = nullptr, *Redo1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr;
+    // The edit history (TfmMainHistory.cpp); its clean state is the unsaved-changes indicator.
+    QUndoStack* undoStack() const { return undoStack_; }
 
     // Handlers.
     void FormShow();
@@ -89,6 +95,10 @@ class TfmMain : public QMainWindow {
     void Open1Click();
     void Exit1Click();
     void About1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Copy1Click();
+    void Paste1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +123,15 @@ class TfmMain : public QMainWindow {
     bool copyMode() const;
     FilterTexts filterTexts() const;
 
+    // Edit history and clipboard (TfmMainHistory.cpp).
+    void buildHistoryMenu(QMenu* Edit1);
+    void connectHistory();
+    void pushStep(EditStep step);
+    void applyStep(const EditStep& step, bool undo);
+    void showHistoryState();
+    void historyAfterLoad();
+    void historyAfterSave();
+
     Document doc_;
     GridRows rows_;
     GridModel* model_ = nullptr;
@@ -121,6 +140,9 @@ class TfmMain : public QMainWindow {
     std::unique_ptr<QtUserPort> port_;
     TfmAbout* fmAbout_ = nullptr;
     std::string firstArgument_;
+    QUndoStack* undoStack_ = nullptr;
+    EditHistory history_;
+    std::uint64_t historyGeneration_ = 0;  // the document's generation the history is about
     bool shown_ = false;
 
     int SortMethod;

@@ -9,6 +9,8 @@
 
 namespace zelvane {
 
+class EditStep;
+
 inline constexpr const char* kEditorTitle = "Zelvane";
 inline constexpr const char* kNotOneColumn = "Selected cells must be all in the same column.";
 inline constexpr const char* kReadOnlyColumns = "The first THREE columns are read-only";
@@ -34,8 +36,9 @@ bool IsStorableFieldText(std::string_view text);
 // the matching field of the component each row shows (every record of its edit group, so
 // the other rows of that component show it too), marks those records modified, logs the
 // write and sets the unsaved-changes indicator. Refusals are shown as
-// message boxes and change nothing. Returns true when the text was applied.
+// message boxes and change nothing. Returns true when the text was applied. When `step` is
+// given, it records what was written and takes the log line as its description.
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
-               UserPort& port);
+               UserPort& port, EditStep* step = nullptr);
 
 }  // namespace zelvane
