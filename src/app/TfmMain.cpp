@@ -172,6 +172,7 @@ void TfmMain::Open1Click() {
 
 void TfmMain::Save1Click() {
     try {
+        historyBeforeSave();
         SaveSchematics(doc_, *port_);
         historyAfterSave();
     } catch (const std::exception& e) {

@@ -130,6 +130,7 @@ class TfmMain : public QMainWindow {
     void applyStep(const EditStep& step, bool undo);
     void showHistoryState();
     void historyAfterLoad();
+    void historyBeforeSave();
     void historyAfterSave();
 
     Document doc_;

@@ -134,10 +134,14 @@ void TfmMain::historyAfterLoad() {
     if (port_->unsaved()) port_->setUnsaved(false);
 }
 
+// A save that writes anything may rewrite some files and fail on the next: from here on,
+// the marks the steps recorded do not tell which records match their files.
+void TfmMain::historyBeforeSave() {
+    if (!undoStack_->isClean()) history_.saved();
+}
+
 // The files now hold the document as it is: this is the state to come back to.
 void TfmMain::historyAfterSave() {
-    if (undoStack_->isClean()) return;
-    history_.saved();
     undoStack_->setClean();
 }
 

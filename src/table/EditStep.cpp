@@ -16,10 +16,11 @@ void EditStep::noteChange(const TKComponent& rec, int col, const std::string& ne
 }
 
 void EditStep::undo(Document& doc, GridRows& grid, bool marksStale) const {
-    for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-        TKComponent& rec = *doc.recordOf(it->serial);
-        SetColumnText(rec, it->col, it->oldText);
-        rec.Modified = marksStale || it->oldModified;
+    for (std::size_t i = changes_.size(); i-- > 0;) {
+        const Change& change = changes_[i];
+        TKComponent& rec = *doc.recordOf(change.serial);
+        SetColumnText(rec, change.col, change.oldText);
+        rec.Modified = marksStale || change.oldModified;
     }
     showInRows(grid);
 }

@@ -16,7 +16,7 @@ std::vector<std::string> SplitAtTabs(std::string_view line) {
     }
 }
 
-std::string TooManyLines(std::size_t lines, int rows) {
+std::string TooManyLines(std::size_t lines, long rows) {
     return "The clipboard holds " + std::to_string(lines) + " lines, but only " +
            std::to_string(rows) +
            " rows are selected. Select as many rows as lines; nothing "
@@ -35,8 +35,9 @@ std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::stri
     if (lines.empty()) return kNothingToPaste;
     if (width == 1 && sel.left != sel.right) return kNotOneColumn;
     if (sel.left < kFirstEditableColumn) return kReadOnlyColumns;
-    if (static_cast<std::size_t>(sel.right - sel.left + 1) != width) return ColumnsDoNotFit(width);
-    const int rows = sel.bottom - sel.top + 1;
+    const long columns = static_cast<long>(sel.right) - sel.left + 1;
+    if (static_cast<std::size_t>(columns) != width) return ColumnsDoNotFit(width);
+    const long rows = static_cast<long>(sel.bottom) - sel.top + 1;
     if (lines.size() > static_cast<std::size_t>(rows)) return TooManyLines(lines.size(), rows);
     for (const std::vector<std::string>& line : lines)
         for (const std::string& cell : line)

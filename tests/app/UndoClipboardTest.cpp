@@ -159,6 +159,33 @@ TEST_F(UndoClipboardTest, UndoAndRedoFollowTheRecordsThroughSortsAndSaves) {
     EXPECT_EQ(win->undoStack()->count(), 2);
 }
 
+// A save that fails half-way has rewritten some files: an undo after it must mark the
+// records, so that the next save writes the old texts back into those files.
+TEST_F(UndoClipboardTest, UndoAfterAFailedSaveMarksTheRecordsOfFilesItRewrote) {
+    TempDir dir;
+    for (const char* name : {"root.sch", "power.sch", "sub/logic.sch", "sub/osc.sch"})
+        dir.write(name, ReadFile(DataFile(std::string("hier/") + name)));
+    start("root.sch", dir.path());
+    Edit(*this, 3, rowOf("R1"), rowOf("R1"), "22k");
+    Edit(*this, 3, rowOf("U2"), rowOf("U2"), "74HC02");
+
+    const std::string root = ReadFile(dir.file("root.sch"));
+    std::filesystem::remove(dir.file("root.sch"));
+    dialogs.expectError("Cannot open");
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(dialogs.allShown());
+    ASSERT_NE(ReadFile(dir.file("sub/logic.sch")).find("\"74HC02\""), std::string::npos);
+
+    win->Undo1->trigger();
+    EXPECT_EQ(record("U2")->Value, "74HC00");
+    EXPECT_TRUE(record("U2")->Modified);
+    dir.write("root.sch", root);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(ReadFile(dir.file("sub/logic.sch")).find("\"74HC02\""), std::string::npos);
+    EXPECT_NE(ReadFile(dir.file("root.sch")).find("\"22k\""), std::string::npos);
+}
+
 TEST_F(UndoClipboardTest, ALoadClearsTheHistoryAndTheGuardsAskOnlyWhenTheDocumentDiffers) {
     startOnHier();
     Edit(*this, 3, 1, 1, "1u");
