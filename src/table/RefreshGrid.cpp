@@ -7,7 +7,8 @@
 
 namespace zelvane {
 
-std::string RefreshGrid(Document& doc, GridRows& grid, const FilterTexts& filters, int sortMethod) {
+std::string RefreshGrid(Document& doc, GridRows& grid, const FilterTexts& filters,
+                        int sortMethod) {
     std::vector<std::pair<int, CompiledFilter>> active;
     for (int col = 0; col < kGridColumns; ++col)
         if (!filters[static_cast<std::size_t>(col)].empty())

@@ -15,6 +15,7 @@ inline constexpr const char* kNoMatchCaption = "NO COMPONENT matches filter";
 
 // Sets every component's Included mark from the six filters, sorts the list by
 // `sortMethod` and rebuilds `grid`. Returns the caption of the count label.
-std::string RefreshGrid(Document& doc, GridRows& grid, const FilterTexts& filters, int sortMethod);
+std::string RefreshGrid(Document& doc, GridRows& grid, const FilterTexts& filters,
+                        int sortMethod);
 
 }  // namespace zelvane
