@@ -14,15 +14,11 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.UserField, b.UserField);
     swap(a.Modified, b.Modified);
     swap(a.Source, b.Source);
-    swap(a.RefGroup, b.RefGroup);
     swap(a.Serial, b.Serial);
     swap(a.Block, b.Block);
 }
 
 void Document::clear() {
-    refNumbers_.clear();
-    firstHolder_.clear();
-    numbersValid_ = false;
     groupOf_.clear();
     groupStart_.clear();
     groupMembers_.clear();
@@ -56,32 +52,10 @@ PKComponent Document::insertComponent(PKSheet sheet) {
     c.Source = sheet;
     c.ps = compHead_;
     compHead_ = &c;
-    numbersValid_ = false;
     return &c;
 }
 
-// References are never edited, so a number stays with its text, and the texts with their
-// numbers move together, until records are added.
-void Document::numberReferences() const {
-    refNumbers_.clear();
-    refNumbers_.reserve(compStore_.size());
-    for (PKComponent c = compHead_; c; c = c->ps) {
-        auto [it, added] =
-            refNumbers_.try_emplace(c->Reference, static_cast<std::uint32_t>(refNumbers_.size()));
-        c->RefGroup = it->second;
-    }
-    numbersValid_ = true;
-    findFirstHolders();
-}
-
-void Document::findFirstHolders() const {
-    firstHolder_.assign(refNumbers_.size(), nullptr);
-    for (PKComponent c = compHead_; c; c = c->ps)
-        if (!firstHolder_[c->RefGroup]) firstHolder_[c->RefGroup] = c;
-}
-
 void Document::orderChanged() {
-    if (numbersValid_) findFirstHolders();
     if (recordsValid_) findRecords();
 }
 
@@ -114,9 +88,9 @@ void Document::buildGroups() {
 }
 
 PKComponent Document::findComponent(std::string_view ref) const {
-    if (!numbersValid_) numberReferences();
-    auto it = refNumbers_.find(ref);
-    return it == refNumbers_.end() ? nullptr : firstHolder_[it->second];
+    for (PKComponent c = compHead_; c; c = c->ps)
+        if (c->Reference == ref) return c;
+    return nullptr;
 }
 
 PKSheet Document::findSheet(std::string_view name) const {

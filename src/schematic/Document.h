@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "RecordStore.h"
@@ -40,16 +39,14 @@ class Document {
     PKComponent insertComponent(PKSheet sheet);
 
     // First record in list order whose Reference equals `ref` byte for byte, or nullptr.
-    // Backed by an index: the first lookup after records were added numbers the distinct
-    // references (O(n) hashing); after that, a change of order costs one walk of the list.
     PKComponent findComponent(std::string_view ref) const;
 
     // First sheet record in list order whose SheetName equals `name`, or nullptr.
     PKSheet findSheet(std::string_view name) const;
 
     // Must be called whenever record contents were exchanged (the sort does it). Finds the
-    // first holder of each reference and the record of each content again at once (one
-    // walk of the list), so that the lookups of the next edit do not pay for the sort.
+    // record of each content again at once (one walk of the list), so that the next edit
+    // does not pay for the sort.
     void orderChanged();
 
     // Edit groups. Every content starts in a group of its own; the loader puts contents
@@ -83,16 +80,6 @@ class Document {
     }
 
   private:
-    // Heterogeneous lookup: a string_view finds a std::string key without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-
-    void numberReferences() const;
-    void findFirstHolders() const;
     void findRecords() const;
     void buildGroups();
 
@@ -101,12 +88,6 @@ class Document {
     PKComponent compHead_ = nullptr;
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
-    // Reference text → its number; RefGroup of every content holds the number of its text.
-    mutable std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> refNumbers_;
-    // Number → first record in list order holding a content with that text.
-    mutable std::vector<PKComponent> firstHolder_;
-    mutable bool numbersValid_ = false;
-
     // Per Serial: the Serial of its group's first content (the group's number).
     std::vector<std::uint32_t> groupOf_;
     // Per group number g, the Serials of its contents: groupMembers_[groupStart_[g] ..

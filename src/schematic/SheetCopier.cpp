@@ -34,16 +34,17 @@ void SheetCopier::run() {
         if (line == kCompStart)
             copyBlock();
         else if (line == kSheetStart)
-            copySheetBlock();
+            copyThrough(kSheetEnd);
     }
 }
 
-// The loader reads no component inside a sheet block, so neither is one counted here.
-void SheetCopier::copySheetBlock() {
+// Copies lines unchanged up to and including the line `end`. The loader reads no component
+// inside a sheet block or in the rest of a passed-over block, so none is counted there.
+void SheetCopier::copyThrough(std::string_view end) {
     while (!in_.atEnd()) {
         std::string_view line = in_.readLine();
         out_.line(line);
-        if (line == kSheetEnd) return;
+        if (line == end) return;
     }
 }
 
@@ -67,8 +68,12 @@ void SheetCopier::copyBlock() {
             if (comp) addMissingFields(*comp);
             writeHeld();
             out_.line(line);
-            // Power symbols and flags: the loader passes the whole block over.
-            if (line.find('#') != std::string_view::npos) return;
+            // Power symbols and flags: the loader passes the rest of the block over,
+            // whatever it holds, and so does the copy.
+            if (line.find('#') != std::string_view::npos) {
+                copyThrough(kCompEnd);
+                return;
+            }
             comp = componentOf(line);
         } else if (!comp) {
             out_.line(line);  // also field lines before the part line

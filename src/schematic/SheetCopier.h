@@ -38,7 +38,7 @@ class SheetCopier {
 
   private:
     void copyBlock();
-    void copySheetBlock();
+    void copyThrough(std::string_view end);
     const TKComponent* componentOf(std::string_view partLine);
     std::string rebuild(std::string_view line, int kind, const TKComponent& comp);
     void addMissingFields(const TKComponent& comp);

@@ -24,10 +24,6 @@ struct TKComponent {
     // write an edit back into the very file it came from.
     TKSheet* Source = nullptr;
 
-    // The document's number for this Reference text. It moves with the texts, so the
-    // document's lookup by reference survives a sort without being built again.
-    std::uint32_t RefGroup = 0;
-
     // The content's own number: the order in which the loader made it (0 for the first).
     // It moves with the texts, so it names the same component whatever the list order.
     std::uint32_t Serial = 0;
@@ -38,7 +34,7 @@ struct TKComponent {
 };
 using PKComponent = TKComponent*;
 
-// Exchanges the contents (six texts, Modified, Source, RefGroup, Serial and Block) of two
+// Exchanges the contents (six texts, Modified, Source, Serial and Block) of two
 // records; links and Included stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 

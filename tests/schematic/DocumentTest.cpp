@@ -66,6 +66,10 @@ TEST(Document, ExchangeMovesTextsModifiedAndSourceButNotPositionalMarks) {
     EXPECT_EQ(b->Source, s1);
     EXPECT_FALSE(b->Included);
     EXPECT_EQ(doc.findComponent("R1"), b);
+    EXPECT_EQ(doc.recordOf(0), b) << "the first content made lives in b now";
+    ExchangeContents(*a, *b);
+    doc.orderChanged();
+    EXPECT_EQ(doc.recordOf(0), a) << "and moves back after a later exchange";
 }
 
 TEST(Document, ClearDestroysBothListsAndChangesTheGeneration) {

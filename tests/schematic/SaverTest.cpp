@@ -294,6 +294,25 @@ TEST(Saver, ReportsBlocksWithoutARecordAndCopiesThemUnchanged) {
     EXPECT_EQ(s.port.logLines.back(), "Modifications saved.");
 }
 
+TEST(Saver, CountsBlocksAsTheLoaderDoes) {
+    // Lines that look like block starts where the loader reads none.
+    const char* oddities[] = {
+        "$Comp\nL power:GND #PWR01\n$Sheet\nF 1 \"x\"\n$EndComp\n",  // rest of a "#" block
+        "$Comp\nL power:GND #PWR02\n$Comp\nL R R9\nF 1 \"9\"\n$EndComp\n",
+        "$Sheet\n$Comp\nL R R9\nF 1 \"9\"\n$EndComp\n$EndSheet\n",  // inside a sheet block
+    };
+    const std::string r1 = Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n");
+    for (const char* odd : oddities) {
+        SCOPED_TRACE(odd);
+        SaveSession s;
+        s.write("a.sch", kHeader + odd + r1);
+        s.load("a.sch");
+        s.edit("R1", 1, "1k");
+        s.save();
+        EXPECT_EQ(s.read("a.sch"), kHeader + odd + Replace(r1, "10k", "1k"));
+    }
+}
+
 TEST(Saver, AddsMissingFieldLinesOfModifiedComponents) {
     const std::string f0 = "F 0 \"R1\" H 1000 2100 50  0000 C CNN\n";
     const std::string f1 = "F 1 \"10k\" H 1000 2000 50  0000 C CNN\n";
