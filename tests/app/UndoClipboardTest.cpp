@@ -277,3 +277,17 @@ TEST_F(UndoClipboardTest, CtrlVPastesOneLineIntoEveryRowAndLinesOneARow) {
     EXPECT_EQ(win->filterFields[1]->text(), "C");
     EXPECT_EQ(win->undoStack()->count(), 2);
 }
+
+TEST_F(UndoClipboardTest, AFinishedCopyFromIsOneStep) {
+    startOnHier();
+    selectBlock(3, 1, 3, 2);  // Value of C1 and R1
+    win->Copyfieldfrom1->trigger();
+    clickCell(3, rowOf("Y1"));
+    ASSERT_EQ(record("R1")->Value, "16MHz");
+    EXPECT_EQ(win->Undo1->text(), "&Undo Wrote \"16MHz\" in 2 components");
+    win->Undo1->trigger();
+    EXPECT_EQ(record("C1")->Value, "100n");
+    EXPECT_EQ(record("R1")->Value, "10k");
+    EXPECT_EQ(shown(3, 2), "10k");
+    EXPECT_FALSE(red());
+}
