@@ -103,6 +103,7 @@ void TfmMain::connectHandlers() {
     connect(sgGrid, &StringGrid::selectCell, this, &TfmMain::sgGridSelectCell);
     connect(sgGrid, &StringGrid::keyTyped, this, &TfmMain::sgGridKeyPress);
     connect(sgGrid, &StringGrid::mouseUp, this, &TfmMain::sgGridMouseUp);
+    connectHistory();
 }
 
 namespace {
@@ -196,6 +197,7 @@ void TfmMain::loadRoot(const std::string& fileName) {
     }
     SortMethod = namedColumns->afterLoad(SortMethod, doc_);
     applyColumns();
+    historyAfterLoad();
     RefreshGrid();
     if (!failure.empty()) dialogs_->errorReport(failure);
 }
@@ -214,7 +216,10 @@ void TfmMain::Open1Click() {
 void TfmMain::Save1Click() {
     runCommand([this] {
         try {
+            historyBeforeSave();
             SaveSchematics(doc_, *port_);
+            // A save answered No, or one that failed, leaves the document unsaved.
+            if (!port_->unsaved()) historyAfterSave();
         } catch (const std::exception& e) {
             dialogs_->errorReport(e.what());
         }
@@ -389,9 +394,12 @@ void TfmMain::edEditKeyPress(char Key) {
 
 void TfmMain::enterStep() {
     const CellRect sel = sgGrid->selectionRect();
+    EditStep step = history_.newStep();
     // Other rows of the edited components show the new text too.
-    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_))
+    if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_, &step)) {
         model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
+        pushStep(std::move(step));
+    }
 }
 
 // --- Copy-from mode ---

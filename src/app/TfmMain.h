@@ -8,10 +8,13 @@
 
 #include "BulkEdit.h"
 #include "Document.h"
+#include "EditHistory.h"
 #include "GridRows.h"
 #include "RefreshGrid.h"
 
 class QAction;
+class QMenu;
+class QUndoStack;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -71,6 +74,9 @@ class TfmMain : public QMainWindow {
     QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
             *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr,
             *Reviewchanges1 = nullptr;
+    QAction *Undo1 = nullptr, *Redo1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr;
+    // The edit history (TfmMainHistory.cpp); its clean state is the unsaved-changes indicator.
+    QUndoStack* undoStack() const { return undoStack_; }
 
     // Handlers.
     void FormShow();
@@ -100,6 +106,10 @@ class TfmMain : public QMainWindow {
     void Exit1Click();
     void About1Click();
     void Fitcolumnstocontents1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Copy1Click();
+    void Paste1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -131,6 +141,16 @@ class TfmMain : public QMainWindow {
     FilterTexts filterTexts() const;
     void applyColumns();
 
+    // Edit history and clipboard (TfmMainHistory.cpp).
+    void buildHistoryMenu(QMenu* Edit1);
+    void connectHistory();
+    void pushStep(EditStep step);
+    void applyStep(const EditStep& step, bool undo);
+    void showHistoryState();
+    void historyAfterLoad();
+    void historyBeforeSave();
+    void historyAfterSave();
+
     Document doc_;
     GridRows rows_;
     GridModel* model_ = nullptr;
@@ -139,6 +159,9 @@ class TfmMain : public QMainWindow {
     std::unique_ptr<QtUserPort> port_;
     TfmAbout* fmAbout_ = nullptr;
     std::string firstArgument_;
+    QUndoStack* undoStack_ = nullptr;
+    EditHistory history_;
+    std::uint64_t historyGeneration_ = 0;  // the document's generation the history is about
     bool shown_ = false;
     bool busy_ = false;        // a command runs
     bool refreshDue_ = false;  // the refresh timer fired while it ran

@@ -159,6 +159,7 @@ void TfmMain::buildMenu() {
     Selecteditcell1 = item(Edit1, "Selecteditcell1", "&Select edit cell", Qt::Key_F8);
     Copyfieldfrom1 = item(Edit1, "Copyfieldfrom1", "&Copy text from...", Qt::Key_F7);
     Cancelcopyfrom1 = item(Edit1, "Cancelcopyfrom1", "Cancel copy from", Qt::Key_Escape);
+    buildHistoryMenu(Edit1);
 
     View1 = MainMenu1->addMenu("&View");
     View1->setObjectName("View1");

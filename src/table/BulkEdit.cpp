@@ -1,5 +1,7 @@
 #include "BulkEdit.h"
 
+#include "EditStep.h"
+
 namespace zelvane {
 
 namespace {
@@ -26,7 +28,7 @@ bool IsStorableFieldText(std::string_view text) {
 }
 
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
-               UserPort& port) {
+               UserPort& port, EditStep* step) {
     if (sel.left != sel.right) {
         port.message(kNotOneColumn, kEditorTitle, kFlagsOk);
         return false;
@@ -49,12 +51,15 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         const TKComponent* rec = grid.record(r);
         if (!rec) continue;
         doc.forEachInGroup(*rec, [&](TKComponent& member) {
+            if (step) step->noteChange(member, grid.columnId(col), text);
             SetColumnText(member, grid.columnId(col), text);
             member.Modified = true;
         });
     }
     const long count = static_cast<long>(sel.bottom) - sel.top + 1;
-    port.log("Wrote \"" + text + "\" in " + std::to_string(count) + " components.");
+    const std::string wrote = "Wrote \"" + text + "\" in " + std::to_string(count) + " components";
+    if (step) step->setDescription(wrote);
+    port.log(wrote + ".");
     port.setUnsaved(true);
     return true;
 }

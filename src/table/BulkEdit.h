@@ -9,6 +9,8 @@
 
 namespace zelvane {
 
+class EditStep;
+
 inline constexpr const char* kEditorTitle = "Zelvane";
 inline constexpr const char* kNotOneColumn = "Selected cells must be all in the same column.";
 inline constexpr const char* kReadOnlyColumns = "The first THREE columns are read-only";
@@ -38,7 +40,9 @@ bool IsStorableFieldText(std::string_view text);
 // write and sets the unsaved-changes indicator. Refusals are shown as message boxes and
 // change nothing; a selection of rows without a component (the empty row shown when no
 // component matches the filters) is refused too. Returns true when the text was applied.
+// When `step` is given, it records what was written and takes the log line as its
+// description.
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
-               UserPort& port);
+               UserPort& port, EditStep* step = nullptr);
 
 }  // namespace zelvane
