@@ -21,7 +21,8 @@ struct SortOrder {
 
 // The components the table would show with these filters after a click on the sort's
 // arrow, in its order: filtered by the table's filter test, sorted by Ref first (as after
-// opening) and then, stably, by `sort`. Several filters on one column must all pass.
+// opening) and then, stably, by `sort`, with the table's order of keys. Several filters on
+// one column must all pass. The document's list is left in its order.
 std::vector<const TKComponent*> SelectRows(Document& doc, const std::vector<ColumnFilter>& filters,
                                            const SortOrder& sort);
 

@@ -5,6 +5,8 @@ namespace zelvane {
 namespace {
 
 bool NeedsQuotes(std::string_view cell, const DelimitedFormat& format) {
+    // At the start of a text a reader takes these bytes for a byte order mark.
+    if (cell.starts_with("\xEF\xBB\xBF")) return true;
     for (char c : cell)
         if (c == format.delimiter || c == '\n' || c == '\r') return true;
     if (format.delimiter == ',') return cell.find('"') != std::string_view::npos;

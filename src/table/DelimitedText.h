@@ -24,7 +24,8 @@ struct DelimitedTable {
 
 // Appends one row. A cell is put in double quotes, with each double quote in it doubled,
 // when it holds the delimiter or a line break, and in CSV also when it holds a double quote;
-// in TSV also when it starts with one (so that it does not read as a quoted cell).
+// in TSV also when it starts with one (so that it does not read as a quoted cell); and when
+// it starts with the bytes of a UTF-8 byte order mark, which a reader skips at the start.
 void AppendDelimitedRow(std::string& out, const std::vector<std::string_view>& cells,
                         const DelimitedFormat& format);
 

@@ -43,6 +43,8 @@ TEST(DelimitedText, WritesQuotesOnlyWhereNeeded) {
          "F\r\n",
          "10\xB5"
          "F\n"},
+        // A first cell that starts like a byte order mark is not read as one.
+        {{"\xEF\xBB\xBFx"}, "\"\xEF\xBB\xBFx\"\r\n", "\"\xEF\xBB\xBFx\"\n"},
     };
     for (const Case& c : cases) {
         std::string csv, tsv;

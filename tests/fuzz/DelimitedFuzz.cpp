@@ -52,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (error.empty()) {
             std::abort();
         }
-        // A leading byte order mark would be taken for one: start such rows otherwise.
-        Rows cut = Cut(input);
-        if (cut.front().front().starts_with("\xEF\xBB\xBF")) cut.front().front().insert(0, "x");
-        CheckRoundTrip(cut, format);
+        CheckRoundTrip(Cut(input), format);
     }
     return 0;
 }
