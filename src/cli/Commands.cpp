@@ -76,6 +76,7 @@ int RunList(Session& s) {
     const std::vector<const TKComponent*> rows = SelectRows(s.doc, filters, sort);
 
     std::vector<std::string> names;
+    names.reserve(columns.size());
     for (ColumnId c : columns) names.push_back(ColumnName(s.doc, c));
     OutputBuffer buffer(s.out);
     std::string& text = buffer.text();
@@ -132,7 +133,10 @@ int RunSet(Session& s) {
         return kExitFailed;
     }
     std::size_t changed = 0;
-    for (const auto& [column, text] : sets) {
+    for (const auto& set : sets) {
+        // Named, not bound: a lambda below uses them.
+        const ColumnId column = set.first;
+        const std::string& text = set.second;
         for (const TKComponent* row : rows) {
             if (CellText(*row, column) == text) continue;
             s.doc.forEachInGroup(*row, [&](TKComponent& member) {
