@@ -1,0 +1,163 @@
+// Speed of zelvane-cli at scale: on synthetic hierarchies, `list` to /dev/null against
+// `wc -l` of the same files, and a `set` of every footprint against `cp` + `sync` of them.
+// Each command runs as its own process, as a script would run it, so the figures include
+// the load. Prints a Markdown table on standard output and progress on standard error.
+//
+//   zelvane_cli_bench [--sizes 10000,100000,200000] [--per-sheet 200] [--reps 3]
+//                     [--dir /tmp/zelvane-cli-bench] [--cli PATH]
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HierarchyGenerator.h"
+#include "ResultTable.h"
+#include "Stopwatch.h"
+
+using namespace zelvane::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::vector<std::size_t> sizes = {10000, 100000, 200000};
+    std::size_t perSheet = 200;
+    int reps = 3;
+    std::string dir = "/tmp/zelvane-cli-bench-" + std::to_string(::getpid());
+    std::string cli = ZELVANE_CLI_PATH;
+};
+
+std::vector<std::string> With(std::vector<std::string> head, const std::string& prefix,
+                              const std::vector<std::string>& names) {
+    for (const std::string& n : names) head.push_back(prefix + n);
+    return head;
+}
+
+Timing Timed(const std::vector<std::string>& argv) {
+    Stopwatch watch;
+    RunChild(argv);
+    Timing t;
+    t.take(watch.seconds(), watch.cpuSeconds());
+    return t;
+}
+
+void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t column) {
+    const std::string work = opt.dir + "/n" + std::to_string(n);
+    const std::string hierarchy = work + "/hierarchy";
+    const std::string copy = work + "/copy";
+    fs::remove_all(work);
+    std::cerr << "[" << n << "] writing the hierarchy\n";
+    HierarchyShape shape;
+    shape.components = n;
+    shape.sheetFiles = std::max<std::size_t>(3, n / opt.perSheet);
+    const GeneratedHierarchy g = HierarchyGenerator(shape).write(hierarchy);
+    fs::current_path(hierarchy);
+    auto put = [&](const std::string& row, const std::string& figure,
+                   const std::string& target = {}) {
+        std::cerr << "  " << row << ": " << figure << '\n';
+        table.set(row, column, figure, target);
+    };
+
+    const std::vector<std::string> wc = With({"wc", "-l"}, "", g.files);
+    const std::vector<std::string> list = {opt.cli, "list", g.root, "-q"};
+    RunChild(wc);  // into the page cache
+    Timing wcT, listT;
+    for (int i = 0; i < opt.reps; ++i) {
+        Timing a = Timed(wc), b = Timed(list);
+        wcT.take(a.wall, a.cpu);
+        listT.take(b.wall, b.cpu);
+    }
+    // The rows printed: one per component and the header.
+    std::istringstream lines(
+        RunChild({opt.cli, "list", g.root, "-q", "--columns", "ref"}, true).output);
+    std::size_t rows = 0;
+    for (std::string line; std::getline(lines, line);) ++rows;
+    if (rows != g.components + 1) throw std::runtime_error("list printed a wrong number of rows");
+    put("`wc -l` over all files (floor)", ResultTable::millis(wcT));
+    put("`zelvane-cli list ROOT > /dev/null`", ResultTable::millis(listT));
+    put("list / `wc -l`", ResultTable::ratio(listT, wcT), "≤ 3×");
+
+    const std::vector<std::string> cp = [&] {
+        std::vector<std::string> c = With({"cp", "--parents"}, "", g.files);
+        c.push_back(copy);
+        return c;
+    }();
+    const std::vector<std::string> sync = With({"sync"}, copy + "/", g.files);
+    Timing copyT, setT;
+    for (int i = 0; i < opt.reps; ++i) {
+        fs::remove_all(copy);
+        fs::create_directories(copy);
+        ::sync();
+        Stopwatch watch;
+        RunChild(cp);
+        RunChild(sync);
+        copyT.take(watch.seconds(), watch.cpuSeconds());
+        // Every footprint changes: the text alternates from run to run.
+        const std::string fp = i % 2 ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm" : "Package_DFN:QFN-32";
+        ::sync();
+        Timing s = Timed({opt.cli, "set", g.root, "-q", "--set", "Footprint=" + fp});
+        setT.take(s.wall, s.cpu);
+    }
+    fs::remove_all(copy);
+    put("`cp` + `sync` of all files (floor)", ResultTable::millis(copyT));
+    put("`zelvane-cli set ROOT --set Footprint=…` (every component)", ResultTable::millis(setT));
+    put("set / (`cp` + `sync`)", ResultTable::ratio(setT, copyT), "≤ 3×");
+    fs::current_path(opt.dir);
+    fs::remove_all(work);
+}
+
+std::vector<std::size_t> Sizes(const std::string& list) {
+    std::vector<std::size_t> sizes;
+    std::stringstream ss(list);
+    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--sizes")
+            opt.sizes = Sizes(args[i + 1]);
+        else if (args[i] == "--per-sheet")
+            opt.perSheet = std::stoul(args[i + 1]);
+        else if (args[i] == "--reps")
+            opt.reps = std::stoi(args[i + 1]);
+        else if (args[i] == "--dir")
+            opt.dir = args[i + 1];
+        else if (args[i] == "--cli")
+            opt.cli = args[i + 1];
+        else
+            return std::cerr << "unknown option " << args[i] << '\n', 2;
+    }
+    if (args.size() % 2 != 0 || opt.sizes.empty() || opt.reps < 1 || opt.perSheet == 0) {
+        std::cerr << "usage: zelvane_cli_bench [--sizes N,...] [--per-sheet K] [--reps R] "
+                     "[--dir DIR] [--cli PATH]\n";
+        return 2;
+    }
+    opt.cli = fs::absolute(opt.cli).string();
+    std::vector<std::string> columns;
+    for (std::size_t n : opt.sizes) columns.push_back("N = " + std::to_string(n));
+    ResultTable table(columns);
+    try {
+        fs::create_directories(opt.dir);
+        for (std::size_t i = 0; i < opt.sizes.size(); ++i) Measure(opt, opt.sizes[i], table, i);
+    } catch (const std::exception& e) {
+        std::cerr << "zelvane_cli_bench: " << e.what() << '\n';
+        return 1;
+    }
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(opt.dir, ignored);
+    std::cout << "Files of " << opt.perSheet << " components each; best of " << opt.reps
+              << " runs.\n\n";
+    table.print(std::cout);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zelvane::cli {
+
+enum class Command { None, List, Set, Export, Import };
+enum class OutputFormat { Tsv, Csv, Json };
+
+// COLUMN=TEXT as given; column names are resolved once the schematic is loaded.
+struct ColumnText {
+    std::string column;
+    std::string text;
+};
+
+struct Arguments {
+    Command command = Command::None;
+    bool help = false;
+    std::string root;
+    std::string file;  // the table file of export and import
+    std::vector<ColumnText> filters;
+    std::vector<ColumnText> sets;
+    std::optional<std::string> sortColumn;
+    bool sortDescending = false;
+    std::optional<std::vector<std::string>> columns;
+    OutputFormat format = OutputFormat::Tsv;
+    bool hideFootprints = false;
+    bool dryRun = false;
+    bool yes = false;
+    bool quiet = false;
+};
+
+// A command line that does not say what to do; the text says why.
+class UsageError : public std::runtime_error {
+  public:
+    UsageError(const std::string& what, Command command)
+        : std::runtime_error(what), command_(command) {}
+    Command command() const { return command_; }
+
+  private:
+    Command command_;
+};
+
+// The arguments after the program name. Throws UsageError.
+Arguments ParseArguments(const std::vector<std::string>& args);
+
+// The --help text of a command, or of the program for Command::None.
+std::string HelpText(Command command);
+
+// "list", "set", ...; "" for Command::None.
+std::string CommandName(Command command);
+
+}  // namespace zelvane::cli

@@ -1,0 +1,90 @@
+#include "CliColumns.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "Filter.h"
+#include "GridRows.h"
+
+namespace zelvane::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, kGridColumns> kFixedNames = {
+    "Sheet", "Ref", "Part", "Value", "Footprint", "Userfld"};
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
+
+// A named field called like a fixed column ("Part" is a common one) goes by its prefixed
+// name, so that every column has a name of its own.
+bool IsFixedName(std::string_view name) {
+    for (std::string_view fixed : kFixedNames)
+        if (SameName(fixed, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<ColumnId> FindColumn(const Document& doc, std::string_view name) {
+    if (name.starts_with(kNamedFieldPrefix)) {
+        std::optional<std::uint32_t> index =
+            doc.fieldNames().find(name.substr(kNamedFieldPrefix.size()));
+        return index ? std::optional<ColumnId>(NamedColumn(*index)) : std::nullopt;
+    }
+    for (std::size_t i = 0; i < kFixedNames.size(); ++i)
+        if (kFixedNames[i] == name) return static_cast<ColumnId>(i);
+    if (std::optional<std::uint32_t> index = doc.fieldNames().find(name);
+        index && !IsFixedName(name))
+        return NamedColumn(*index);
+    for (std::size_t i = 0; i < kFixedNames.size(); ++i)
+        if (SameName(kFixedNames[i], name)) return static_cast<ColumnId>(i);
+    return std::nullopt;
+}
+
+std::string ColumnName(const Document& doc, ColumnId column) {
+    if (IsNamedColumn(column)) {
+        const std::string& name = doc.fieldNames().name(NameIndexOf(column));
+        return IsFixedName(name) ? std::string(kNamedFieldPrefix) + name : name;
+    }
+    return std::string(kFixedNames.at(static_cast<std::size_t>(column)));
+}
+
+std::vector<ColumnId> AllColumns(const Document& doc) {
+    std::vector<ColumnId> all;
+    for (ColumnId c = 0; c < kGridColumns; ++c) all.push_back(c);
+    const FieldNames& names = doc.fieldNames();
+    std::vector<std::uint32_t> named(names.size());
+    std::iota(named.begin(), named.end(), 0u);
+    std::stable_sort(named.begin(), named.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::string &x = names.name(a), &y = names.name(b);
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [](char l, char r) { return UpperAscii(l) < UpperAscii(r); });
+    });
+    for (std::uint32_t n : named) all.push_back(NamedColumn(n));
+    return all;
+}
+
+bool IsEditableColumn(ColumnId column) {
+    return column >= kFirstEditableColumn;
+}
+
+std::string_view CellText(const TKComponent& c, ColumnId column) {
+    return ColumnText(c, column);
+}
+
+void SetCellText(TKComponent& c, ColumnId column, const std::string& text) {
+    SetColumnText(c, column, text);
+}
+
+int CompareColumn(ColumnId column) {
+    return column + 1;
+}
+
+}  // namespace zelvane::cli

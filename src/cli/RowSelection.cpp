@@ -1,0 +1,43 @@
+#include "RowSelection.h"
+
+#include <algorithm>
+
+#include "Filter.h"
+#include "SortComponents.h"
+
+namespace zelvane::cli {
+
+namespace {
+
+// Stable sort of `rows` by one column in the table's order of keys. The table reaches the
+// same order by moving record contents; a command only needs the order, so it sorts
+// pointers and leaves the document as loaded.
+void SortRows(std::vector<const TKComponent*>& rows, const SortOrder& sort) {
+    const int column = CompareColumn(sort.column);
+    // Compare(earlier, later) is true when later's key comes strictly before earlier's.
+    std::stable_sort(rows.begin(), rows.end(), [&](const TKComponent* a, const TKComponent* b) {
+        return sort.descending ? Compare(*a, *b, column) : Compare(*b, *a, column);
+    });
+}
+
+}  // namespace
+
+std::vector<const TKComponent*> SelectRows(Document& doc, const std::vector<ColumnFilter>& filters,
+                                           const SortOrder& sort) {
+    std::vector<std::pair<ColumnId, CompiledFilter>> compiled;
+    for (const ColumnFilter& f : filters)
+        if (!f.pattern.empty()) compiled.emplace_back(f.column, CompiledFilter(f.pattern));
+
+    std::vector<const TKComponent*> rows;
+    rows.reserve(doc.componentCount());
+    doc.forEachComponent([&](const TKComponent& c) {
+        for (const auto& [column, filter] : compiled)
+            if (filter.excludes(CellText(c, column))) return;
+        rows.push_back(&c);
+    });
+    SortRows(rows, SortOrder{});
+    if (sort.column != kRefColumn || sort.descending) SortRows(rows, sort);
+    return rows;
+}
+
+}  // namespace zelvane::cli

@@ -1,0 +1,34 @@
+#include "Session.h"
+
+#include "DryRunDiff.h"
+#include "SchematicLoader.h"
+#include "SchematicSaver.h"
+
+namespace zelvane::cli {
+
+bool Session::load() {
+    port.beforeLoad();
+    LoadSheet(doc, port, args.root);
+    clean_ = !port.reported();
+    // A root under whose name nothing exists leaves the lists empty and untouched.
+    return doc.sheetCount() > 0;
+}
+
+ColumnId Session::column(std::string_view name) const {
+    if (std::optional<ColumnId> c = FindColumn(doc, name)) return *c;
+    throw UsageError("unknown column '" + std::string(name) + "'", args.command);
+}
+
+int Session::save() {
+    port.resetMessages();
+    if (args.dryRun) {
+        out << DryRunDiff(doc, port);
+        out.flush();
+        return port.reported() || port.refused() ? kExitFailed : kExitOk;
+    }
+    port.setUnsaved(true);
+    SaveSchematics(doc, port);
+    return port.reported() || port.refused() || port.unsaved() ? kExitFailed : kExitOk;
+}
+
+}  // namespace zelvane::cli

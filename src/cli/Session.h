@@ -1,0 +1,75 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "Arguments.h"
+#include "CliColumns.h"
+#include "CliUserPort.h"
+#include "Document.h"
+
+namespace zelvane::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+inline constexpr const char* kNothingWrittenAfterLoad =
+    "Nothing written: the schematic did not load without problems.";
+
+// One run of a command: its arguments, the loaded document and the user port.
+class Session {
+  public:
+    Session(const Arguments& arguments, std::ostream& output, std::ostream& errors)
+        : args(arguments),
+          out(output),
+          err(errors),
+          port(errors, arguments.yes, arguments.quiet, arguments.hideFootprints) {}
+
+    // Loads the root schematic. False when nothing could be loaded (the message is out).
+    bool load();
+    // The load showed no message.
+    bool loadedClean() const { return clean_; }
+
+    // The column called `name`; throws UsageError for an unknown one.
+    ColumnId column(std::string_view name) const;
+
+    // Saves the edits made to the document (or, with --dry-run, prints the diff the save
+    // would make) and returns the exit status.
+    int save();
+
+    const Arguments& args;
+    std::ostream& out;
+    std::ostream& err;
+    CliUserPort port;
+    Document doc;
+
+  private:
+    bool clean_ = false;
+};
+
+// Output in blocks, so that large tables need neither one huge string nor many small writes.
+class OutputBuffer {
+  public:
+    explicit OutputBuffer(std::ostream& out) : out_(out) {}
+    ~OutputBuffer() { flush(); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    std::string& text() { return text_; }
+    // Writes the text out when it has grown past a block.
+    void spill() {
+        if (text_.size() >= kBlock) flush();
+    }
+    void flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::ostream& out_;
+    std::string text_;
+};
+
+}  // namespace zelvane::cli

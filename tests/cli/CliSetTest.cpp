@@ -1,0 +1,172 @@
+// zelvane-cli set, --dry-run, and the exit status of every command, run as a process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CliRun.h"
+#include "TestFiles.h"
+
+using namespace zelvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the fixture hierarchy to work on.
+struct Workspace {
+    TempDir dir;
+    Workspace() { fs::copy(DataFile("cli"), dir.path(), fs::copy_options::recursive); }
+    CliResult run(const std::vector<std::string>& args) const { return RunCli(dir.path(), args); }
+    std::string read(const std::string& name) const { return ReadFile(dir.file(name)); }
+};
+
+// Applies a unified diff to a copy of `original` with patch(1) and returns the result.
+std::string Patched(const std::string& original, const std::string& diff, const std::string& name) {
+    TempDir work;
+    work.write(name, original);
+    const std::string diffFile = work.write("change.diff", diff);
+    const std::string cmd = "cd '" + work.path().string() + "' && patch -s -p0 < change.diff";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return ReadFile(work.file(name));
+}
+
+}  // namespace
+
+TEST(CliSet, DryRunPrintsTheDiffThatSetThenWrites) {
+    Workspace w;
+    const auto before = FolderContents(w.dir.path());
+    const std::vector<std::string> args = {"set",    "root.sch",       "--filter",
+                                           "ref=r#", "--set",          "Footprint=R_0402",
+                                           "--set",  "userfld=checked"};
+    std::vector<std::string> dry = args;
+    dry.push_back("--dry-run");
+    const CliResult preview = w.run(dry);
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(FolderContents(w.dir.path()), before);  // nothing written, no backup
+    EXPECT_NE(preview.out.find("+F 2 \"R_0402\""), std::string::npos) << preview.out;
+
+    const std::string original = w.read("root.sch");
+    const CliResult set = w.run(args);
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "");
+    EXPECT_NE(set.err.find("Wrote \"R_0402\" in 2 components.\n"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("Updating file root.sch\nModifications saved.\n"), std::string::npos);
+    EXPECT_EQ(w.read("root.sch.zlvsav"), original);
+    EXPECT_EQ(Patched(original, preview.out, "root.sch"), w.read("root.sch"));
+
+    // R2's empty footprint became visible text: it is hidden, as the window does.
+    const std::string saved = w.read("root.sch");
+    EXPECT_NE(saved.find("F 2 \"R_0402\" H 1200 1000 50  0001 C CNN"), std::string::npos);
+    EXPECT_NE(saved.find("F 3 \"checked\" H 1000 1000 50  0001 C CNN"), std::string::npos);
+
+    // The same again changes nothing and writes nothing.
+    const auto after = FolderContents(w.dir.path());
+    const CliResult again = w.run(args);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(FolderContents(w.dir.path()), after);
+}
+
+TEST(CliSet, AnEditReachesEveryBlockOfTheComponent) {
+    Workspace w;
+    // Both units of U1, and the one block of sub.sch that two sheets show.
+    EXPECT_EQ(
+        w.run({"set", "root.sch", "-q", "--filter", "ref=u1", "--set", "value=74HC02"}).status, 0);
+    EXPECT_EQ(
+        w.run({"set", "root.sch", "-q", "--filter", "sheet=left", "--set", "value=1N4001"}).status,
+        0);
+    const CliResult list =
+        w.run({"list", "root.sch", "-q", "--columns", "sheet,ref,value", "--filter", "ref=?1"});
+    EXPECT_EQ(list.out,
+              "Sheet\tRef\tValue\n<root>\tC1\t10\xC2\xB5"
+              "F\nRight\tD1\t1N4001\nLeft\tD1\t1N4001\n<root>\tR1\t10k\n"
+              "<root>\tU1\t74HC02\n<root>\tU1\t74HC02\n");
+}
+
+TEST(CliSet, RefusalsWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a line that standard error holds
+    };
+    const std::vector<Case> cases = {
+        {{"--filter", "ref=X9", "--set", "value=1"}, 1, "NO COMPONENT matches filter\n"},
+        {{"--set", "value=a\"b"}, 1, "Zelvane: The text cannot be stored in a schematic field"},
+        {{"--set", "part=x"}, 2, "zelvane-cli: The first THREE columns are read-only (part)\n"},
+        {{"--set", "value=1", "--set", "Value=2"}, 2, "--set names Value twice"},
+        {{"--set", "colour=red"}, 2, "zelvane-cli: unknown column 'colour'\n"},
+        {{"--set", "value"}, 2, "--set wants COLUMN=TEXT, not 'value'"},
+        {{"--filter", "ref=R1"}, 2, "set needs at least one --set"},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        const auto before = FolderContents(w.dir.path());
+        std::vector<std::string> args = {"set", "root.sch", "-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult run = w.run(args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(FolderContents(w.dir.path()), before);
+    }
+}
+
+TEST(CliSet, AProblemWhileLoadingStopsTheSave) {
+    TempDir dir;
+    dir.write("root.sch",
+              "EESchema Schematic File Version 2\n$Sheet\nF0 \"Gone\" 60\nF1 \"gone.sch\" 60\n"
+              "$EndSheet\n$Comp\nL Device:R R1\nF 1 \"1k\" H 0 0 50  0000 C CNN\n$EndComp\n");
+    const auto before = FolderContents(dir.path());
+    const CliResult set = RunCli(dir.path(), {"set", "root.sch", "--set", "value=2k"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("Zelvane: error reading sheet: File not found gone.sch\n"),
+              std::string::npos);
+    EXPECT_NE(set.err.find("Nothing written: the schematic did not load without problems.\n"),
+              std::string::npos);
+    EXPECT_EQ(FolderContents(dir.path()), before);
+
+    // list still prints what was read, and says that something went wrong.
+    const CliResult list = RunCli(dir.path(), {"list", "root.sch", "-q", "--columns", "ref"});
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.out, "Ref\nR1\n");
+}
+
+TEST(CliExitStatus, UsageErrorsAndHelp) {
+    const fs::path fixture = DataFile("cli");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2},
+        {{"move", "root.sch"}, 2},
+        {{"list"}, 2},
+        {{"list", "root.sch", "extra"}, 2},
+        {{"list", "root.sch", "--bogus"}, 2},
+        {{"list", "root.sch", "--set", "value=1"}, 2},
+        {{"list", "root.sch", "--format", "xml"}, 2},
+        {{"list", "root.sch", "--sort", "value:up"}, 2},
+        {{"list", "root.sch", "--columns", "ref,,value"}, 2},
+        {{"list", "root.sch", "--filter", "size=1"}, 2},
+        {{"export", "root.sch", "out.txt"}, 2},
+        {{"import", "root.sch"}, 2},
+        {{"list", "missing.sch"}, 1},
+        {{"--help"}, 0},
+        {{"list", "--help"}, 0},
+        {{"set", "--help"}, 0},
+        {{"export", "-h"}, 0},
+        {{"import", "root.sch", "x.csv", "--help"}, 0},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(fixture, c.args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("--help'."), std::string::npos) << run.err;
+        }
+        if (c.status == 0) {
+            EXPECT_TRUE(run.out.starts_with("Usage: zelvane-cli ")) << run.out;
+        }
+    }
+    const CliResult missing = RunCli(fixture, {"list", "missing.sch"});
+    EXPECT_EQ(missing.err, "Zelvane: error reading sheet: File not found missing.sch\n");
+    EXPECT_EQ(missing.out, "");
+}
