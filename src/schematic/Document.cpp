@@ -77,6 +77,11 @@ void Document::orderChanged() {
     if (recordsValid_) findRecords();
 }
 
+void Document::prepareEdits() {
+    if (!groupsValid_) buildGroups();
+    if (!recordsValid_) findRecords();
+}
+
 void Document::findRecords() const {
     recordOf_.resize(compStore_.size());
     for (PKComponent c = compHead_; c; c = c->ps) recordOf_[c->Serial] = c;

@@ -56,6 +56,10 @@ class Document {
     // of any of them is written into all. `c` must be in a group of its own.
     void shareGroup(PKComponent c, std::uint32_t withSerial);
 
+    // Builds what an edit looks up (the groups and the record of each content) now rather
+    // than at the first edit; the loader calls it when a load has read every file.
+    void prepareEdits();
+
     // The record that holds the content with this Serial now.
     PKComponent recordOf(std::uint32_t serial) const;
 

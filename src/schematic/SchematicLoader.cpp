@@ -217,6 +217,7 @@ void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
 
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
     Loader(doc, port, FN).loadFile(FN, kRootSheetName, true, nullptr);
+    doc.prepareEdits();  // the first ENTER after a load costs what later ones do
 }
 
 }  // namespace zelvane

@@ -1,0 +1,196 @@
+// What the user waits for in the real main window, on Qt's offscreen platform: the start of
+// the program to the filled table with its count label, a click on each sort arrow to the
+// re-sorted table, and the refresh timer's tick after a filter change to the refreshed
+// table. Each start is a process of its own, next to `wc -l` over the same files and the
+// same program started without a file (the empty table); the three alternate, so that all
+// meet the machine in the same state. Prints a Markdown table on standard output.
+//
+//   zelvane_window_bench [--sizes 200000,1000000] [--per-sheet 200] [--reps 3] [--dir DIR]
+//
+// Internal mode, the timed window itself (see WindowProbe.h):
+//   zelvane_window_bench --probe SPAWN_NS ROWS [ROOT]
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HierarchyGenerator.h"
+#include "ResultTable.h"
+#include "Stopwatch.h"
+#include "WindowProbe.h"
+
+using namespace zelvane::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::vector<std::size_t> sizes = {200000, 1000000};
+    std::size_t perSheet = 200;
+    int reps = 3;
+    std::string dir = "/tmp/zelvane-window-bench-" + std::to_string(::getpid());
+};
+
+const std::array<const char*, 6> kColumnNames = {"Sheet", "Ref",       "Part",
+                                                 "Value", "Footprint", "Userfld"};
+
+std::string SortName(int tag) {
+    return std::string(kColumnNames[static_cast<std::size_t>(tag % 10 - 1)]) +
+           (tag > 10 ? " ↓" : " ↑");
+}
+
+// What one probe process reported.
+struct ProbeRun {
+    Timing start;
+    std::size_t rows = 0;
+    std::vector<std::pair<int, Timing>> sorts;
+    std::vector<std::pair<std::string, Timing>> filters;
+};
+
+ProbeRun Probe(std::size_t rows, const std::string& root) {
+    std::vector<std::string> argv = {SelfPath(), "--probe", std::to_string(MonotonicNs()),
+                                     std::to_string(rows)};
+    if (!root.empty()) argv.push_back(root);
+    std::istringstream out(RunChild(argv, true, {"QT_QPA_PLATFORM=offscreen"}).output);
+    ProbeRun run;
+    for (std::string kind; out >> kind;) {
+        double wall = 0, cpu = 0;
+        if (kind == "start") {
+            out >> wall >> cpu >> run.rows;
+            run.start.take(wall, cpu);
+        } else if (kind == "sort") {
+            int tag = 0;
+            out >> tag >> wall >> cpu;
+            run.sorts.emplace_back(tag, Timing{wall, cpu});
+        } else if (kind == "filter") {
+            std::string name;
+            std::size_t shown = 0;
+            out >> name >> wall >> cpu >> shown;
+            run.filters.emplace_back(name, Timing{wall, cpu});
+        } else {
+            throw std::runtime_error("unexpected probe output: " + kind);
+        }
+    }
+    return run;
+}
+
+Timing Minus(const Timing& a, const Timing& b) {
+    return Timing{a.wall - b.wall, a.cpu - b.cpu};
+}
+
+void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t column) {
+    const std::string work = opt.dir + "/n" + std::to_string(n);
+    fs::remove_all(work);
+    std::cerr << "[" << n << "] writing the hierarchy\n";
+    HierarchyShape shape;
+    shape.components = n;
+    shape.sheetFiles = std::max<std::size_t>(3, n / opt.perSheet);
+    const GeneratedHierarchy g = HierarchyGenerator(shape).write(work);
+    fs::current_path(work);
+    auto put = [&](const std::string& row, const std::string& figure,
+                   const std::string& target = {}) {
+        std::cerr << "  " << row << ": " << figure << '\n';
+        table.set(row, column, figure, target);
+    };
+
+    std::vector<std::string> wc = {"wc", "-l"};
+    wc.insert(wc.end(), g.files.begin(), g.files.end());
+    RunChild(wc);  // into the page cache
+    Timing wcT, emptyT, fullT;
+    std::map<int, Timing> sorts;
+    std::map<std::string, Timing> filters;
+    std::vector<int> sortOrder;
+    for (int i = 0; i < opt.reps; ++i) {
+        std::cerr << "[" << n << "] run " << i + 1 << " of " << opt.reps << '\n';
+        Stopwatch watch;
+        RunChild(wc);
+        wcT.take(watch.seconds(), watch.cpuSeconds());
+        const ProbeRun empty = Probe(0, "");
+        emptyT.take(empty.start.wall, empty.start.cpu);
+        const ProbeRun full = Probe(g.components, g.root);
+        fullT.take(full.start.wall, full.start.cpu);
+        for (const auto& [tag, t] : full.sorts) {
+            if (!sorts.count(tag)) sortOrder.push_back(tag);
+            sorts[tag].take(t.wall, t.cpu);
+        }
+        for (const auto& [name, t] : full.filters) filters[name].take(t.wall, t.cpu);
+    }
+    put("`wc -l` over all files (floor)", ResultTable::millis(wcT));
+    put("window start to the empty table (no file)", ResultTable::millis(emptyT));
+    put("window start to the filled table with its count label", ResultTable::millis(fullT));
+    put("(filled − empty start) / `wc -l`", ResultTable::ratio(Minus(fullT, emptyT), wcT),
+        "≤ 5× at 200,000");
+    Timing slowest{0, 0};
+    for (int tag : sortOrder) {
+        const Timing& t = sorts[tag];
+        put("click on sort " + SortName(tag) + " to the re-sorted table", ResultTable::millis(t),
+            "≤ 150 ms at 200,000");
+        slowest = Timing{std::max(slowest.wall, t.wall), std::max(slowest.cpu, t.cpu)};
+    }
+    put("slowest sort click", ResultTable::millis(slowest), "≤ 150 ms at 200,000");
+    put("filter Footprint \"0603\": timer tick to the refreshed table",
+        ResultTable::millis(filters["footprint-0603"]), "≤ 50 ms at 200,000");
+    put("filter cleared: timer tick to the refreshed table (every row)",
+        ResultTable::millis(filters["cleared"]), "≤ 50 ms at 200,000");
+    fs::current_path(opt.dir);
+    fs::remove_all(work);
+}
+
+std::vector<std::size_t> Sizes(const std::string& list) {
+    std::vector<std::size_t> sizes;
+    std::stringstream ss(list);
+    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 3 && args[0] == "--probe")
+        return RunWindowProbe(argc, argv, std::stoll(args[1]), args.size() > 3 ? args[3] : "",
+                              std::stoul(args[2]));
+    Options opt;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--sizes")
+            opt.sizes = Sizes(args[i + 1]);
+        else if (args[i] == "--per-sheet")
+            opt.perSheet = std::stoul(args[i + 1]);
+        else if (args[i] == "--reps")
+            opt.reps = std::stoi(args[i + 1]);
+        else if (args[i] == "--dir")
+            opt.dir = args[i + 1];
+        else
+            return std::cerr << "unknown option " << args[i] << '\n', 2;
+    }
+    if (args.size() % 2 != 0 || opt.sizes.empty() || opt.reps < 1 || opt.perSheet == 0) {
+        std::cerr << "usage: zelvane_window_bench [--sizes N,...] [--per-sheet K] [--reps R] "
+                     "[--dir DIR]\n";
+        return 2;
+    }
+    std::vector<std::string> columns;
+    for (std::size_t n : opt.sizes) columns.push_back("N = " + std::to_string(n));
+    ResultTable table(columns);
+    try {
+        fs::create_directories(opt.dir);
+        for (std::size_t i = 0; i < opt.sizes.size(); ++i) Measure(opt, opt.sizes[i], table, i);
+    } catch (const std::exception& e) {
+        std::cerr << "zelvane_window_bench: " << e.what() << '\n';
+        return 1;
+    }
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(opt.dir, ignored);
+    std::cout << "The real main window on Qt's offscreen platform; files of " << opt.perSheet
+              << " components each; best of " << opt.reps << " runs.\n\n";
+    table.print(std::cout);
+    return 0;
+}
