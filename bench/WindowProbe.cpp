@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -126,7 +127,8 @@ int RunWindowProbe(int argc, char** argv, std::int64_t spawnNs, const std::strin
                                                       Caption(expectedRows)))
         return Fail("the table or its count label after the start");
     std::printf("start %.6f %.6f %zu\n", startWall, startCpu, rows);
-    if (root.empty()) {
+    // ZELVANE_PROBE_START_ONLY: stop after the start, to profile it alone.
+    if (root.empty() || std::getenv("ZELVANE_PROBE_START_ONLY")) {
         std::fflush(stdout);
         return 0;
     }

@@ -25,10 +25,27 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 }  // namespace
 
 void QtUserPort::log(const std::string& line) {
-    w_.mmLog->appendPlainText(DisplayText(line));
+    if (!holding_) {
+        w_.mmLog->appendPlainText(DisplayText(line));
+        return;
+    }
+    if (!held_.isEmpty()) held_ += QChar('\n');  // each line stays a paragraph of its own
+    held_ += DisplayText(line);
+}
+
+void QtUserPort::showHeldLines() {
+    if (held_.isEmpty()) return;
+    w_.mmLog->appendPlainText(held_);
+    held_.clear();
+}
+
+void QtUserPort::flushLog() {
+    holding_ = false;
+    showHeldLines();
 }
 
 int QtUserPort::message(const std::string& text, const std::string& title, int flags) {
+    showHeldLines();  // the box comes after what was logged before it
     return dialogs_.message(text, title, flags);
 }
 

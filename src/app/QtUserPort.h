@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include "UserPort.h"
@@ -34,12 +35,21 @@ class QtUserPort : public UserPort {
     void setUnsaved(bool red) override;
     bool footprintsInvisible() const override;
 
+    // Lines logged from holdLog() on are shown together at flushLog(), or before a message
+    // box: a load logs a line per file, and the pane lays out each append on its own.
+    void holdLog() { holding_ = true; }
+    void flushLog();
+
     // Called after every change of the indicator's colour.
     std::function<void()> unsavedChanged;
 
   private:
+    void showHeldLines();
+
     Widgets w_;
     Dialogs& dialogs_;
+    bool holding_ = false;
+    QString held_;
 };
 
 }  // namespace zelvane

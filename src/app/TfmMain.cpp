@@ -190,11 +190,13 @@ void TfmMain::loadRoot(const std::string& fileName) {
     model_->allChanged();
     std::string failure;
     namedColumns->beforeLoad(SortMethod, doc_);
+    port_->holdLog();
     try {
         LoadSheet(doc_, *port_, fileName);
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    port_->flushLog();
     SortMethod = namedColumns->afterLoad(SortMethod, doc_);
     applyColumns();
     historyAfterLoad();

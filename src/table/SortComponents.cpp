@@ -1,7 +1,7 @@
 #include "SortComponents.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <vector>
 
 namespace zelvane {
@@ -12,6 +12,50 @@ namespace {
 bool KeyBefore(const std::string& a, const std::string& b, ColumnId id) {
     if (id == kRefColumn && a.size() != b.size()) return a.size() < b.size();
     return a < b;  // std::char_traits<char> compares as unsigned char
+}
+
+// KeyBefore as a three-way comparison: negative, zero or positive.
+int KeyOrder(const std::string& a, const std::string& b, ColumnId id) {
+    if (id == kRefColumn && a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);  // unsigned bytes, as KeyBefore
+}
+
+// The first bytes of a key as a number that orders as the key does (never the other way
+// round): most comparisons of the sort are decided on these 8 bytes alone, without reading
+// the record. Ref orders shorter texts first: its length goes in the top byte, and a text
+// too long for that byte keeps only the length, leaving the order to the full compare.
+std::uint64_t KeyPrefix(const std::string& key, ColumnId id) {
+    std::uint64_t prefix = 0;
+    std::size_t bytes = sizeof prefix;
+    if (id == kRefColumn) {
+        constexpr std::size_t kLongest = 0xff;
+        if (key.size() >= kLongest) return std::uint64_t{kLongest} << 56U;
+        prefix = key.size();
+        --bytes;
+    }
+    for (std::size_t i = 0; i < bytes; ++i)
+        prefix = (prefix << 8U) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+    return prefix;
+}
+
+// The positions of `keys` in sorted order; equal keys keep their order in both directions.
+std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& keys,
+                                         ColumnId id, bool descending) {
+    struct Item {
+        std::uint64_t prefix;
+        std::size_t pos;
+    };
+    std::vector<Item> items(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) items[i] = {KeyPrefix(*keys[i], id), i};
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        const int order = KeyOrder(*keys[a.pos], *keys[b.pos], id);
+        if (order != 0) return descending ? order > 0 : order < 0;
+        return a.pos < b.pos;
+    });
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].pos;
+    return order;
 }
 
 // Moves contents so that position i receives what position order[i] held before.
@@ -61,9 +105,7 @@ void SortComponents(Document& doc, const std::vector<PKComponent>& included, int
     for (std::size_t i = 1; i < keys.size() && sorted; ++i) sorted = !before(i, i - 1);
     if (sorted) return;
 
-    std::vector<std::size_t> order(included.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<std::size_t> order = SortedPositions(keys, sort.column, sort.descending);
     Permute(included, order);
     doc.orderChanged();
 }

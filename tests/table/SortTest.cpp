@@ -129,3 +129,41 @@ TEST(Sort, GivesExactlyWhatTheRepeatedPassesGive) {
         }
     }
 }
+
+// The sort decides most comparisons on a key's first bytes; these keys agree there, differ
+// only after them, hold NUL and high bytes, or are Refs too long for the length byte.
+TEST(Sort, KeysThatShareTheirFirstBytesSortAsTheRepeatedPasses) {
+    using namespace std::string_literals;
+    std::mt19937 rng(777);
+    auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+    const std::string longRef(254, 'R');
+    const std::vector<std::string> refs = {"R1234567", "R1234568", "R123456",  "R12345678",
+                                           "R1"s + '\0', "R1",      longRef,     longRef + "1",
+                                           longRef + "2", longRef + "12", longRef + "0",
+                                           std::string(300, 'C'),   "\xFF\xFE"};
+    const std::vector<std::string> texts = {"Resistor_SMD:R_0603", "Resistor_SMD:R_0402",
+                                            "Resistor_SMD:R_0603_1608Metric", "Resistor",
+                                            "Resistor"s + '\0', "Resistor"s + '\0' + "x",
+                                            "Resisto", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01",
+                                            "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", ""};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Item> items;
+        const int n = static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; ++i)
+            items.push_back({pick(refs), pick(texts), rng() % 5 != 0, rng() % 3 == 0});
+        for (int code : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}) {
+            Document fast, slow;
+            Fill(fast, items);
+            Fill(slow, items);
+            for (PKComponent a = fast.fComp(), b = slow.fComp(); a; a = a->ps, b = b->ps) {
+                a->Footpr = b->Footpr = pick(texts);
+                a->UserField = b->UserField = pick(texts);
+                a->SheetName = b->SheetName = pick(refs);
+                a->Part = b->Part = pick(texts);
+            }
+            SortComponents(fast, code);
+            PassSort(slow, code);
+            ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round << " code " << code;
+        }
+    }
+}
