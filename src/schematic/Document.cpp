@@ -4,6 +4,7 @@
 
 namespace zelvane {
 
+// MoveContents below moves the same fields: keep the two lists alike.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     using std::swap;
     swap(a.SheetName, b.SheetName);
@@ -17,6 +18,20 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Serial, b.Serial);
     swap(a.Block, b.Block);
     swap(a.Named, b.Named);
+}
+
+void MoveContents(TKComponent& to, TKComponent& from) noexcept {
+    to.SheetName = std::move(from.SheetName);
+    to.Reference = std::move(from.Reference);
+    to.Part = std::move(from.Part);
+    to.Value = std::move(from.Value);
+    to.Footpr = std::move(from.Footpr);
+    to.UserField = std::move(from.UserField);
+    to.Modified = from.Modified;
+    to.Source = from.Source;
+    to.Serial = from.Serial;
+    to.Block = from.Block;
+    to.Named = std::move(from.Named);
 }
 
 const std::string* FindNamedField(const TKComponent& c, std::uint32_t name) {

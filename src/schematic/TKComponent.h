@@ -51,6 +51,10 @@ using PKComponent = TKComponent*;
 // two records; links and Included stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 
+// Moves the same contents from `from` into `to` (`from` keeps empty texts); a permutation
+// moves each content once this way where exchanges would move it three times.
+void MoveContents(TKComponent& to, TKComponent& from) noexcept;
+
 // The text of the named field `name` of `c`, or nullptr when `c` lacks that field.
 const std::string* FindNamedField(const TKComponent& c, std::uint32_t name);
 

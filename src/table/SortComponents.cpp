@@ -39,6 +39,9 @@ std::uint64_t KeyPrefix(const std::string& key, ColumnId id) {
 }
 
 // The positions of `keys` in sorted order; equal keys keep their order in both directions.
+// First by prefix and position alone, which reads no record; then each run of equal
+// prefixes by the full keys, where a run whose keys are already in order (a run of equal
+// texts, as many footprints are) costs one comparison per key.
 std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& keys,
                                          ColumnId id, bool descending) {
     struct Item {
@@ -49,25 +52,38 @@ std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& 
     for (std::size_t i = 0; i < keys.size(); ++i) items[i] = {KeyPrefix(*keys[i], id), i};
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
-        const int order = KeyOrder(*keys[a.pos], *keys[b.pos], id);
-        if (order != 0) return descending ? order > 0 : order < 0;
         return a.pos < b.pos;
     });
+    auto keyBefore = [&](const Item& a, const Item& b) {
+        const int order = KeyOrder(*keys[a.pos], *keys[b.pos], id);
+        return descending ? order > 0 : order < 0;
+    };
+    for (auto run = items.begin(); run != items.end();) {
+        auto end = std::find_if(run, items.end(),
+                                [&](const Item& i) { return i.prefix != run->prefix; });
+        if (!std::is_sorted(run, end, keyBefore)) std::stable_sort(run, end, keyBefore);
+        run = end;
+    }
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].pos;
     return order;
 }
 
-// Moves contents so that position i receives what position order[i] held before.
+// Moves contents so that position i receives what position order[i] held before: along
+// each cycle of the permutation, its first content waits aside while the others move up.
 void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
+    TKComponent aside;
     for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        MoveContents(aside, *pos[start]);
         std::size_t j = start;
         while (order[j] != start) {
-            std::size_t next = order[j];
-            ExchangeContents(*pos[j], *pos[next]);
+            const std::size_t next = order[j];
+            MoveContents(*pos[j], *pos[next]);
             order[j] = j;
             j = next;
         }
+        MoveContents(*pos[j], aside);
         order[j] = j;
     }
 }
