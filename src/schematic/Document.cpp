@@ -52,11 +52,10 @@ void SetNamedField(TKComponent& c, std::uint32_t name, std::string text) {
 
 void Document::clear() {
     groupOf_.clear();
-    groupStart_.clear();
-    groupMembers_.clear();
-    groupsValid_ = false;
+    nextInGroup_.clear();
+    lastInGroup_.clear();
     recordOf_.clear();
-    recordsValid_ = false;
+    recordsValid_ = true;
     compHead_ = nullptr;
     sheetHead_ = nullptr;
     compStore_.clear();
@@ -79,8 +78,9 @@ PKComponent Document::insertComponent(PKSheet sheet) {
     TKComponent& c = compStore_.emplace_back();
     c.Serial = serial;
     groupOf_.push_back(serial);
-    groupsValid_ = false;
-    recordsValid_ = false;
+    nextInGroup_.push_back(serial);
+    lastInGroup_.push_back(serial);
+    if (recordsValid_) recordOf_.push_back(&c);
     if (sheet) c.SheetName = sheet->SheetName;
     c.Source = sheet;
     c.ps = compHead_;
@@ -92,9 +92,9 @@ void Document::orderChanged() {
     if (recordsValid_) findRecords();
 }
 
-void Document::prepareEdits() {
-    if (!groupsValid_) buildGroups();
-    if (!recordsValid_) findRecords();
+void Document::orderChanged(const std::vector<PKComponent>& moved) {
+    if (!recordsValid_) return;
+    for (PKComponent c : moved) recordOf_[c->Serial] = c;
 }
 
 void Document::findRecords() const {
@@ -108,21 +108,16 @@ PKComponent Document::recordOf(std::uint32_t serial) const {
     return recordOf_[serial];
 }
 
+// `c` joins at the end of the group; contents join in the order they are made, so a group
+// lists its contents by Serial.
 void Document::shareGroup(PKComponent c, std::uint32_t withSerial) {
-    groupOf_[c->Serial] = groupOf_[withSerial];
-    groupsValid_ = false;
-}
-
-// Groups are numbered by their first content's Serial; most hold one content.
-void Document::buildGroups() {
-    const std::size_t n = groupOf_.size();
-    groupStart_.assign(n + 1, 0);
-    for (std::uint32_t g : groupOf_) ++groupStart_[g + 1];
-    for (std::size_t g = 0; g < n; ++g) groupStart_[g + 1] += groupStart_[g];
-    groupMembers_.resize(n);
-    std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
-    for (std::uint32_t s = 0; s < n; ++s) groupMembers_[next[groupOf_[s]]++] = s;
-    groupsValid_ = true;
+    const std::uint32_t s = c->Serial;
+    const std::uint32_t first = groupOf_[withSerial];
+    const std::uint32_t last = lastInGroup_[first];
+    groupOf_[s] = first;
+    nextInGroup_[s] = first;
+    nextInGroup_[last] = s;
+    lastInGroup_[first] = s;
 }
 
 PKComponent Document::findComponent(std::string_view ref) const {

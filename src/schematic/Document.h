@@ -49,16 +49,15 @@ class Document {
     // record of each content again at once (one walk of the list), so that the next edit
     // does not pay for the sort.
     void orderChanged();
+    // The same when only the contents of `moved` changed places among those records.
+    void orderChanged(const std::vector<PKComponent>& moved);
 
     // Edit groups. Every content starts in a group of its own; the loader puts contents
     // that stand for one component block of one file together (the units of one annotated
     // part, and every read of a block of a sheet file that several sheets use), and an edit
-    // of any of them is written into all. `c` must be in a group of its own.
+    // of any of them is written into all. `c` must be in a group of its own; a group lists
+    // its contents in the order they joined it.
     void shareGroup(PKComponent c, std::uint32_t withSerial);
-
-    // Builds what an edit looks up (the groups and the record of each content) now rather
-    // than at the first edit; the loader calls it when a load has read every file.
-    void prepareEdits();
 
     // The record that holds the content with this Serial now.
     PKComponent recordOf(std::uint32_t serial) const;
@@ -66,10 +65,12 @@ class Document {
     // Calls f on the record of every content in the group of `c`, `c`'s own included.
     template <class F>
     void forEachInGroup(const TKComponent& c, F&& f) {
-        if (!groupsValid_) buildGroups();
-        const std::uint32_t g = groupOf_[c.Serial];
-        for (std::uint32_t i = groupStart_[g]; i < groupStart_[g + 1]; ++i)
-            f(*recordOf(groupMembers_[i]));
+        const std::uint32_t first = groupOf_[c.Serial];
+        std::uint32_t s = first;
+        do {
+            f(*recordOf(s));
+            s = nextInGroup_[s];
+        } while (s != first);
     }
     // The names of the named fields read from the hierarchy; cleared with the lists.
     const FieldNames& fieldNames() const { return fieldNames_; }
@@ -89,23 +90,22 @@ class Document {
 
   private:
     void findRecords() const;
-    void buildGroups();
 
     RecordStore<TKComponent> compStore_;
     RecordStore<TKSheet> sheetStore_;
     PKComponent compHead_ = nullptr;
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
+    // Kept up to date as contents are made and grouped, so that no edit waits for them.
     // Per Serial: the Serial of its group's first content (the group's number).
     std::vector<std::uint32_t> groupOf_;
-    // Per group number g, the Serials of its contents: groupMembers_[groupStart_[g] ..
-    // groupStart_[g + 1]).
-    std::vector<std::uint32_t> groupStart_;
-    std::vector<std::uint32_t> groupMembers_;
-    bool groupsValid_ = false;
-    // Per Serial: the record that holds that content.
+    // Per Serial: the next content of its group, the last one leading back to the first.
+    std::vector<std::uint32_t> nextInGroup_;
+    // Per group number: the group's last content.
+    std::vector<std::uint32_t> lastInGroup_;
+    // Per Serial: the record that holds that content (valid unless recordsValid_ is false).
     mutable std::vector<PKComponent> recordOf_;
-    mutable bool recordsValid_ = false;
+    mutable bool recordsValid_ = true;
     FieldNames fieldNames_;
 };
 

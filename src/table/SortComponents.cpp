@@ -123,7 +123,7 @@ void SortComponents(Document& doc, const std::vector<PKComponent>& included, int
 
     std::vector<std::size_t> order = SortedPositions(keys, sort.column, sort.descending);
     Permute(included, order);
-    doc.orderChanged();
+    doc.orderChanged(included);
 }
 
 }  // namespace zelvane
