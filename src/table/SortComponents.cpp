@@ -79,6 +79,8 @@ void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& orde
         std::size_t j = start;
         while (order[j] != start) {
             const std::size_t next = order[j];
+            // The record after next is far away in memory: ask for it now.
+            __builtin_prefetch(pos[order[next]]);
             MoveContents(*pos[j], *pos[next]);
             order[j] = j;
             j = next;
