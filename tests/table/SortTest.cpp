@@ -167,3 +167,34 @@ TEST(Sort, KeysThatShareTheirFirstBytesSortAsTheRepeatedPasses) {
         }
     }
 }
+
+// Groups and the record of each content follow the contents through sorts, over enough
+// records to fill several blocks of the store.
+TEST(Sort, GroupsAndRecordsFollowTheContentsThroughSorts) {
+    std::mt19937 rng(99);
+    Document doc;
+    PKSheet sheet = doc.insertSheet("<root>", "a.sch");
+    std::vector<std::vector<std::uint32_t>> groups;
+    for (std::uint32_t serial = 0; serial < 3000; ++serial) {
+        PKComponent c = doc.insertComponent(sheet);
+        c->Reference = "R" + std::to_string(rng() % 1000);
+        c->Value = std::to_string(rng() % 50);
+        c->Included = rng() % 5 != 0;
+        if (!groups.empty() && groups.back().size() < 4 && rng() % 2 == 0) {
+            doc.shareGroup(c, groups.back().front());
+            groups.back().push_back(serial);
+        } else {
+            groups.push_back({serial});
+        }
+    }
+    for (int code : {2, 4, 14, 1, 12}) {
+        SortComponents(doc, code);
+        for (std::uint32_t s = 0; s < 3000; ++s) ASSERT_EQ(doc.recordOf(s)->Serial, s);
+        for (const std::vector<std::uint32_t>& g : groups) {
+            const TKComponent& any = *doc.recordOf(g[rng() % g.size()]);
+            std::vector<std::uint32_t> seen;
+            doc.forEachInGroup(any, [&](TKComponent& m) { seen.push_back(m.Serial); });
+            ASSERT_EQ(seen, g) << "sort code " << code;
+        }
+    }
+}
