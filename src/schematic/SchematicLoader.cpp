@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +28,8 @@ class Loader {
     // its place in the file) and of each annotated reference, as the Serial of the first
     // content made for it.
     struct FileBlocks {
-        explicit FileBlocks(std::pmr::memory_resource* nodes) : serialOfReference(nodes) {}
         std::vector<std::uint32_t> serialOfBlock;
-        std::pmr::unordered_map<std::string_view, std::uint32_t> serialOfReference;
+        std::unordered_map<std::string_view, std::uint32_t> serialOfReference;
     };
 
     bool resolve(std::string& FN, const std::string* parentFile);
@@ -53,9 +51,6 @@ class Loader {
     UserPort& port_;
     std::string rootDir_;
     std::vector<FileIdentity> chain_;  // files being read, root first
-    // The reference maps' nodes, one per annotated component, freed together when the load
-    // ends rather than one by one.
-    std::pmr::monotonic_buffer_resource nodes_;
     std::map<FileIdentity, FileBlocks> blocks_;
 };
 
@@ -120,8 +115,8 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
     chain_.push_back(id.value_or(FileIdentity{}));
     ChainEntry entry{chain_};
     // A file without identity shares its blocks with no other read.
-    FileBlocks ownBlocks(&nodes_);
-    FileBlocks& blocks = id ? blocks_.try_emplace(*id, &nodes_).first->second : ownBlocks;
+    FileBlocks ownBlocks;
+    FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
     std::uint32_t ordinal = 0;
 
     while (!in->atEnd()) {
