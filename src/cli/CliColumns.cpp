@@ -56,9 +56,10 @@ std::string ColumnName(const Document& doc, ColumnId column) {
 }
 
 std::vector<ColumnId> AllColumns(const Document& doc) {
-    std::vector<ColumnId> all;
-    for (ColumnId c = 0; c < kGridColumns; ++c) all.push_back(c);
     const FieldNames& names = doc.fieldNames();
+    std::vector<ColumnId> all;
+    all.reserve(kGridColumns + names.size());
+    for (ColumnId c = 0; c < kGridColumns; ++c) all.push_back(c);
     std::vector<std::uint32_t> named(names.size());
     std::iota(named.begin(), named.end(), 0u);
     std::stable_sort(named.begin(), named.end(), [&](std::uint32_t a, std::uint32_t b) {

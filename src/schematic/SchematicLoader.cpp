@@ -66,8 +66,11 @@ struct ChainEntry {
 bool Loader::resolve(std::string& FN, const std::string* parentFile) {
     if (parentFile && !FN.empty() && FN.front() != '/') {
         for (const std::string& dir : {rootDir_, DirectoryOf(*parentFile)}) {
-            if (!dir.empty() && FileExists(dir + FN)) {
-                FN = dir + FN;
+            if (dir.empty()) continue;
+            std::string beside = dir;
+            beside += FN;
+            if (FileExists(beside)) {
+                FN = std::move(beside);
                 return true;
             }
         }
