@@ -83,9 +83,14 @@ void TfmMain::connectHandlers() {
     connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
     connect(Fitcolumnstocontents1, &QAction::triggered, this, &TfmMain::Fitcolumnstocontents1Click);
+    // A View entry ticked while a command runs (inside its message box) takes effect when
+    // the command ends.
     connect(namedColumns, &NamedColumns::columnsChanged, this, [this] {
-        applyColumns();
-        RefreshGrid();
+        if (!runCommand([this] {
+                applyColumns();
+                RefreshGrid();
+            }))
+            columnsDue_ = true;
     });
 
     for (QLineEdit* field : filterFields) {
@@ -166,6 +171,11 @@ bool TfmMain::runCommand(const std::function<void()>& command) {
         throw;
     }
     busy_ = false;
+    if (columnsDue_) {
+        columnsDue_ = false;
+        applyColumns();
+        refreshDue_ = true;
+    }
     if (refreshDue_) {
         refreshDue_ = false;
         RefreshGrid();
@@ -228,17 +238,19 @@ void TfmMain::Save1Click() {
 
 // Shows what Save would write now; its Save button runs the ordinary save.
 void TfmMain::Reviewchanges1Click() {
-    if (!port_->unsaved()) return;
-    std::vector<FilePlan> plans;
-    try {
-        plans = PlanSave(doc_, *port_);
-    } catch (const std::exception& e) {
-        dialogs_->errorReport(e.what());
-        return;
-    }
-    auto* fmReview = new TfmReview(plans, this);
-    connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
-    fmReview->show();
+    runCommand([this] {
+        if (!port_->unsaved()) return;
+        std::vector<FilePlan> plans;
+        try {
+            plans = PlanSave(doc_, *port_);
+        } catch (const std::exception& e) {
+            dialogs_->errorReport(e.what());
+            return;
+        }
+        auto* fmReview = new TfmReview(plans, this);
+        connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
+        fmReview->show();
+    });
 }
 
 void TfmMain::FormCloseQuery(bool& CanClose) {

@@ -165,6 +165,7 @@ class TfmMain : public QMainWindow {
     bool shown_ = false;
     bool busy_ = false;        // a command runs
     bool refreshDue_ = false;  // the refresh timer fired while it ran
+    bool columnsDue_ = false;  // the chosen named columns changed while it ran
 
     int SortMethod;
     int CopyCol = 0;
