@@ -111,12 +111,31 @@ void TfmMain::connectHandlers() {
     connectHistory();
 }
 
-namespace {
-// Double-click handlers of the six filter titles, in column order.
-constexpr void (TfmMain::*kTitleDblClick[kGridColumns])() = {
-    &TfmMain::Label1DblClick, &TfmMain::Label2DblClick, &TfmMain::Label3DblClick,
-    &TfmMain::Label4DblClick, &TfmMain::Label5DblClick, &TfmMain::Label6DblClick};
-}  // namespace
+// Runs the double-click handler of filter title `index` (column order).
+void TfmMain::titleDblClick(int index) {
+    switch (index) {
+        case 0:
+            Label1DblClick();
+            break;
+        case 1:
+            Label2DblClick();
+            break;
+        case 2:
+            Label3DblClick();
+            break;
+        case 3:
+            Label4DblClick();
+            break;
+        case 4:
+            Label5DblClick();
+            break;
+        case 5:
+            Label6DblClick();
+            break;
+        default:
+            break;
+    }
+}
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -129,8 +148,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return QMainWindow::eventFilter(watched, event);
         for (int i = 0; i < kGridColumns; ++i)
-            if (watched == filterTitles[static_cast<std::size_t>(i)])
-                (this->*kTitleDblClick[static_cast<std::size_t>(i)])();
+            if (watched == filterTitles[static_cast<std::size_t>(i)]) titleDblClick(i);
     } else if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
         for (QLineEdit* field : filterFields) {
             if (watched != field) continue;

@@ -137,6 +137,7 @@ class TfmMain : public QMainWindow {
     void loadRoot(const std::string& fileName);
     void setEditBytes(std::string bytes);
     void clearFilter(int index);
+    void titleDblClick(int index);
     bool copyMode() const;
     FilterTexts filterTexts() const;
     void applyColumns();
