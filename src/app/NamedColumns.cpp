@@ -15,6 +15,7 @@
 #include "DisplayText.h"
 #include "SortComponents.h"
 #include "TfmMain.h"
+#include "WindowParts.h"
 
 namespace zelvane {
 
@@ -26,40 +27,6 @@ constexpr int kMinPanelWidth = 137;  // as wide as the User panel
 constexpr int kMaxPanelWidth = 260;
 constexpr int kBarTop = 64;
 constexpr int kBarMargin = 6;
-const char* const kFaceName = "MS Sans Serif";
-
-QFont Face(int pixels, bool bold = false) {
-    QFont font(kFaceName);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// Case-insensitive in ASCII, then byte order, so that equal spellings stay apart.
-bool ScanOrder(const std::string& a, const std::string& b) {
-    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    const bool less =
-        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-            return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
-        });
-    const bool greater =
-        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
-            return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
-        });
-    return less || (!greater && a < b);
-}
-
-QToolButton* SortButton(QWidget* panel, const char* caption, int left, int pixels, int tag) {
-    auto* button = new QToolButton(panel);
-    button->setText(caption);
-    button->setFont(Face(pixels, true));
-    button->setGeometry(left, 2, 24, 24);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(false);
-    button->setProperty("tag", tag);
-    return button;
-}
 
 }  // namespace
 
@@ -125,9 +92,7 @@ void NamedColumns::rebuildMenu(const Document& doc) {
         entry->deleteLater();
     }
     entries_.clear();
-    std::vector<std::string> sorted = doc.fieldNames().all();
-    std::sort(sorted.begin(), sorted.end(), ScanOrder);
-    for (const std::string& name : sorted) {
+    for (const std::string& name : doc.fieldNames().scanOrder()) {
         // "&" would mark a shortcut letter in a menu; "&&" shows it.
         auto* entry = new QAction(DisplayText(name).replace('&', "&&"), viewMenu_);
         entry->setObjectName(DisplayText(name) + "1");
@@ -190,8 +155,8 @@ void NamedColumns::choose(const std::string& name, ColumnId id) {
     column->title->setPalette(look);
     column->title->setAutoFillBackground(true);
 
-    column->up = SortButton(column->panel, "^", 2, 24, 0);
-    column->down = SortButton(column->panel, "v", width - 32, 16, 0);
+    column->up = MakeSortButton(column->panel, "^", 2, 24, 0);
+    column->down = MakeSortButton(column->panel, "v", width - 32, 16, 0);
     column->up->setObjectName(QString("sbNamedUp%1").arg(number));
     column->down->setObjectName(QString("sbNamedDown%1").arg(number));
     column->setId(id);

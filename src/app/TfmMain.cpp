@@ -83,9 +83,14 @@ void TfmMain::connectHandlers() {
     connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
     connect(Fitcolumnstocontents1, &QAction::triggered, this, &TfmMain::Fitcolumnstocontents1Click);
+    // A View entry ticked while a command runs (inside its message box) takes effect when
+    // the command ends.
     connect(namedColumns, &NamedColumns::columnsChanged, this, [this] {
-        applyColumns();
-        RefreshGrid();
+        if (!runCommand([this] {
+                applyColumns();
+                RefreshGrid();
+            }))
+            columnsDue_ = true;
     });
 
     for (QLineEdit* field : filterFields) {
@@ -106,12 +111,31 @@ void TfmMain::connectHandlers() {
     connectHistory();
 }
 
-namespace {
-// Double-click handlers of the six filter titles, in column order.
-constexpr void (TfmMain::*kTitleDblClick[kGridColumns])() = {
-    &TfmMain::Label1DblClick, &TfmMain::Label2DblClick, &TfmMain::Label3DblClick,
-    &TfmMain::Label4DblClick, &TfmMain::Label5DblClick, &TfmMain::Label6DblClick};
-}  // namespace
+// Runs the double-click handler of filter title `index` (column order).
+void TfmMain::titleDblClick(int index) {
+    switch (index) {
+        case 0:
+            Label1DblClick();
+            break;
+        case 1:
+            Label2DblClick();
+            break;
+        case 2:
+            Label3DblClick();
+            break;
+        case 3:
+            Label4DblClick();
+            break;
+        case 4:
+            Label5DblClick();
+            break;
+        case 5:
+            Label6DblClick();
+            break;
+        default:
+            break;
+    }
+}
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -124,8 +148,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return QMainWindow::eventFilter(watched, event);
         for (int i = 0; i < kGridColumns; ++i)
-            if (watched == filterTitles[static_cast<std::size_t>(i)])
-                (this->*kTitleDblClick[static_cast<std::size_t>(i)])();
+            if (watched == filterTitles[static_cast<std::size_t>(i)]) titleDblClick(i);
     } else if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
         for (QLineEdit* field : filterFields) {
             if (watched != field) continue;
@@ -166,6 +189,11 @@ bool TfmMain::runCommand(const std::function<void()>& command) {
         throw;
     }
     busy_ = false;
+    if (columnsDue_) {
+        columnsDue_ = false;
+        applyColumns();
+        refreshDue_ = true;
+    }
     if (refreshDue_) {
         refreshDue_ = false;
         RefreshGrid();
@@ -230,17 +258,19 @@ void TfmMain::Save1Click() {
 
 // Shows what Save would write now; its Save button runs the ordinary save.
 void TfmMain::Reviewchanges1Click() {
-    if (!port_->unsaved()) return;
-    std::vector<FilePlan> plans;
-    try {
-        plans = PlanSave(doc_, *port_);
-    } catch (const std::exception& e) {
-        dialogs_->errorReport(e.what());
-        return;
-    }
-    auto* fmReview = new TfmReview(plans, this);
-    connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
-    fmReview->show();
+    runCommand([this] {
+        if (!port_->unsaved()) return;
+        std::vector<FilePlan> plans;
+        try {
+            plans = PlanSave(doc_, *port_);
+        } catch (const std::exception& e) {
+            dialogs_->errorReport(e.what());
+            return;
+        }
+        auto* fmReview = new TfmReview(plans, this);
+        connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
+        fmReview->show();
+    });
 }
 
 void TfmMain::FormCloseQuery(bool& CanClose) {

@@ -137,6 +137,7 @@ class TfmMain : public QMainWindow {
     void loadRoot(const std::string& fileName);
     void setEditBytes(std::string bytes);
     void clearFilter(int index);
+    void titleDblClick(int index);
     bool copyMode() const;
     FilterTexts filterTexts() const;
     void applyColumns();
@@ -165,6 +166,7 @@ class TfmMain : public QMainWindow {
     bool shown_ = false;
     bool busy_ = false;        // a command runs
     bool refreshDue_ = false;  // the refresh timer fired while it ran
+    bool columnsDue_ = false;  // the chosen named columns changed while it ran
 
     int SortMethod;
     int CopyCol = 0;

@@ -146,11 +146,11 @@ void TfmMain::historyAfterSave() {
 }
 
 void TfmMain::Undo1Click() {
-    undoStack_->undo();
+    runCommand([this] { undoStack_->undo(); });
 }
 
 void TfmMain::Redo1Click() {
-    undoStack_->redo();
+    runCommand([this] { undoStack_->redo(); });
 }
 
 void TfmMain::Copy1Click() {
@@ -163,13 +163,15 @@ void TfmMain::Copy1Click() {
 }
 
 void TfmMain::Paste1Click() {
-    const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
-    const CellRect sel = sgGrid->selectionRect();
-    EditStep step = history_.newStep();
-    if (!ApplyPaste(doc_, rows_, sel, text, *port_, &step)) return;
-    model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
-    pushStep(std::move(step));
-    setEditBytes(std::string(rows_.cell(sgGrid->currentCol(), sgGrid->currentRow())));
+    runCommand([this] {
+        const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
+        const CellRect sel = sgGrid->selectionRect();
+        EditStep step = history_.newStep();
+        if (!ApplyPaste(doc_, rows_, sel, text, *port_, &step)) return;
+        model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
+        pushStep(std::move(step));
+        setEditBytes(std::string(rows_.cell(sgGrid->currentCol(), sgGrid->currentRow())));
+    });
 }
 
 }  // namespace zelvane

@@ -16,6 +16,7 @@
 #include "NamedColumns.h"
 #include "StringGrid.h"
 #include "TfmMain.h"
+#include "WindowParts.h"
 
 namespace zelvane {
 
@@ -29,7 +30,6 @@ constexpr int kFilterTop = 64;
 constexpr int kFilterHeight = 60;
 
 const char* const kCaption = "Zelvane by Corvand Electronics (https://www.corvand.example)";
-const char* const kFaceName = "MS Sans Serif";
 
 struct FilterPanel {
     const char* panel;
@@ -48,14 +48,6 @@ constexpr FilterPanel kFilterPanels[kGridColumns] = {
     {"Panel4", 486, 185, "Label5", "FootPrint", "lfFootpr"},
     {"Panel5", 678, 137, "Label6", "User", "lfUser"},
 };
-
-QFont Face(int pixels, bool bold = false) {
-    QFont font(kFaceName);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void SetColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = w->palette();
@@ -93,14 +85,8 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QRect& geometry, c
 
 QToolButton* MakeSpeedButton(QWidget* parent, int number, int tag, const char* caption, int left,
                              int fontPixels) {
-    auto* button = new QToolButton(parent);
+    QToolButton* button = MakeSortButton(parent, caption, left, fontPixels, tag);
     button->setObjectName(QString("SpeedButton%1").arg(number));
-    button->setText(caption);
-    button->setFont(Face(fontPixels, true));
-    button->setGeometry(left, 2, 24, 24);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(false);
-    button->setProperty("tag", tag);
     return button;
 }
 

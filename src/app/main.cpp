@@ -1,27 +1,14 @@
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <string>
 
 #include "AppIcon.h"
 #include "CommandLine.h"
+#include "OpenFileLimit.h"
 #include "TfmAbout.h"
 #include "TfmMain.h"
 
-namespace {
-
-// Deep sheet hierarchies keep one file open per level while they are read.
-void RaiseOpenFileLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-    RaiseOpenFileLimit();
+    zelvane::RaiseOpenFileLimit();
     zelvane::CommandLine commandLine(argc, argv);
     QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     QApplication::setWindowIcon(zelvane::AppIcon());

@@ -1,8 +1,6 @@
 #include "CliColumns.h"
 
-#include <algorithm>
 #include <array>
-#include <numeric>
 
 #include "Filter.h"
 #include "GridRows.h"
@@ -56,18 +54,11 @@ std::string ColumnName(const Document& doc, ColumnId column) {
 }
 
 std::vector<ColumnId> AllColumns(const Document& doc) {
-    std::vector<ColumnId> all;
-    for (ColumnId c = 0; c < kGridColumns; ++c) all.push_back(c);
     const FieldNames& names = doc.fieldNames();
-    std::vector<std::uint32_t> named(names.size());
-    std::iota(named.begin(), named.end(), 0u);
-    std::stable_sort(named.begin(), named.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::string &x = names.name(a), &y = names.name(b);
-        return std::lexicographical_compare(
-            x.begin(), x.end(), y.begin(), y.end(),
-            [](char l, char r) { return UpperAscii(l) < UpperAscii(r); });
-    });
-    for (std::uint32_t n : named) all.push_back(NamedColumn(n));
+    std::vector<ColumnId> all;
+    all.reserve(kGridColumns + names.size());
+    for (ColumnId c = 0; c < kGridColumns; ++c) all.push_back(c);
+    for (const std::string& name : names.scanOrder()) all.push_back(NamedColumn(*names.find(name)));
     return all;
 }
 

@@ -1,5 +1,7 @@
 #include "FieldNames.h"
 
+#include <algorithm>
+
 namespace zelvane {
 
 std::uint32_t FieldNames::add(std::string_view name) {
@@ -20,6 +22,21 @@ std::optional<std::uint32_t> FieldNames::find(std::string_view name) const {
 void FieldNames::clear() {
     names_.clear();
     index_.clear();
+}
+
+std::vector<std::string> FieldNames::scanOrder() const {
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    auto foldedLess = [&](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+                return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
+            });
+    };
+    std::vector<std::string> sorted = names_;
+    std::sort(sorted.begin(), sorted.end(), [&](const std::string& a, const std::string& b) {
+        return foldedLess(a, b) || (!foldedLess(b, a) && a < b);
+    });
+    return sorted;
 }
 
 }  // namespace zelvane

@@ -23,6 +23,9 @@ class FieldNames {
     const std::string& name(std::uint32_t index) const { return names_[index]; }
     std::size_t size() const { return names_.size(); }
     const std::vector<std::string>& all() const { return names_; }
+    // The names in the order a user scans a list: ASCII letters compared without regard to
+    // case, then byte order, so that "MPN" and "mpn" stay apart and in a fixed order.
+    std::vector<std::string> scanOrder() const;
     void clear();
 
   private:

@@ -73,6 +73,16 @@ std::string_view PartLineName(std::string_view line) {
     return sp == std::string_view::npos ? std::string_view{} : rest.substr(0, sp);
 }
 
+bool FitsBetweenQuotes(std::string_view text) {
+    auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (lineEnd(c) || c == '"') return false;
+        if (c == '\\' && (++i == text.size() || lineEnd(text[i]))) return false;
+    }
+    return true;
+}
+
 bool IsAnnotated(std::string_view reference) {
     return !reference.empty() && reference.find('?') == std::string_view::npos;
 }

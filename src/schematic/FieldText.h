@@ -28,6 +28,10 @@ bool IsHeaderLine(std::string_view line);
 // a backslash (KiCad writes \" and \\ inside texts). npos when there is none.
 std::size_t ClosingQuote(std::string_view rest);
 
+// True when `text` written between quotes reads back as itself: no line end, no quote that
+// is not escaped, and no final backslash that would escape the closing quote.
+bool FitsBetweenQuotes(std::string_view text);
+
 // The text of a field: `rest` (what follows the opening quote) up to its closing quote,
 // or the whole of `rest` when it has none.
 std::string_view FieldText(std::string_view rest);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -32,14 +33,31 @@ class Loader {
         std::unordered_map<std::string_view, std::uint32_t> serialOfReference;
     };
 
-    bool resolve(std::string& FN, const std::string* parentFile);
-    bool refuseHeader(std::string_view firstLine, const std::string& FN);
-    void readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
-                            std::uint32_t& ordinal);
+    // One read of one file. On the heap: loadFile and readSheetBlock call each other once
+    // per level of a sheet chain (a thousand levels are fine), so what they keep on the
+    // stack is kept small, and the work around them is done out of line.
+    struct FileRead {
+        std::string FN;
+        std::optional<FileIdentity> id;
+        std::unique_ptr<LineReader> in;
+        PKSheet sheet = nullptr;
+        FileBlocks* blocks = nullptr;
+        std::unique_ptr<FileBlocks> ownBlocks;  // a file without identity shares none
+        std::uint32_t ordinal = 0;
+        long LN = 0;
+    };
+
+    [[gnu::noinline]] std::unique_ptr<FileRead> openFile(std::string FN, const std::string& TITLE,
+                                                         bool root);
+    [[gnu::noinline]] bool resolve(std::string& FN, const std::string* parentFile);
+    [[gnu::noinline]] bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
+    [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
+    [[gnu::noinline]] void readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
+                                              std::uint32_t& ordinal);
     void joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal);
     void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN);
-    void takeTitle(std::string_view line, const std::string& FN);
+    [[gnu::noinline]] void takeTitle(std::string_view line, const std::string& FN);
 
     static std::string DirectoryOf(const std::string& name) {
         std::size_t slash = name.rfind('/');
@@ -66,8 +84,11 @@ struct ChainEntry {
 bool Loader::resolve(std::string& FN, const std::string* parentFile) {
     if (parentFile && !FN.empty() && FN.front() != '/') {
         for (const std::string& dir : {rootDir_, DirectoryOf(*parentFile)}) {
-            if (!dir.empty() && FileExists(dir + FN)) {
-                FN = dir + FN;
+            if (dir.empty()) continue;
+            std::string beside = dir;
+            beside += FN;
+            if (FileExists(beside)) {
+                FN = std::move(beside);
                 return true;
             }
         }
@@ -84,54 +105,64 @@ bool Loader::refuseHeader(std::string_view firstLine, const std::string& FN) {
     return true;
 }
 
+bool Loader::refersBack(const std::optional<FileIdentity>& id, const std::string& FN) {
+    if (!id || std::find(chain_.begin(), chain_.end(), *id) == chain_.end()) return false;
+    port_.message(
+        "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
+        kLoaderTitle, kFlagsOk);
+    return true;
+}
+
 void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
                       const std::string* parentFile) {
     if (!resolve(FN, parentFile)) return;
+    std::unique_ptr<FileRead> file = openFile(std::move(FN), TITLE, root);
+    if (!file) return;
+    chain_.push_back(file->id.value_or(FileIdentity{}));
+    ChainEntry entry{chain_};
 
-    std::optional<FileIdentity> id = FileIdentity::of(FN);
-    if (id && std::find(chain_.begin(), chain_.end(), *id) != chain_.end()) {
-        port_.message(
-            "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
-            kLoaderTitle, kFlagsOk);
-        return;
+    LineReader& in = *file->in;
+    while (!in.atEnd()) {
+        std::string_view ST = in.readLine();
+        ++file->LN;
+        if (file->LN == 1 && refuseHeader(ST, file->FN)) return;
+        if (ST.starts_with(kTitlePrefix)) {
+            takeTitle(ST, file->FN);
+        } else if (ST == kCompStart) {
+            readComponentBlock(in, file->sheet, *file->blocks, file->ordinal);
+        } else if (ST == kSheetStart) {
+            readSheetBlock(in, file->FN);
+        }
     }
+    file->sheet->Loaded = in.stamp();
+}
 
-    std::optional<LineReader> in;
-    long LN = 0;
+// Opens the file, logs it and makes its sheet record; nullptr when it is not to be read.
+std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::string& TITLE,
+                                                   bool root) {
+    auto file = std::make_unique<FileRead>();
+    file->id = FileIdentity::of(FN);
+    if (refersBack(file->id, FN)) return nullptr;
     if (root) {
         // A root of another format is refused before the open document is given up.
-        in.emplace(FN);
-        if (!in->atEnd()) {
-            ++LN;
-            if (refuseHeader(in->readLine(), FN)) return;
+        file->in = std::make_unique<LineReader>(FN);
+        if (!file->in->atEnd()) {
+            ++file->LN;
+            if (refuseHeader(file->in->readLine(), FN)) return nullptr;
         }
     }
-
     port_.log("Reading sheet " + FN);
     if (root) doc_.clear();
-    PKSheet sheet = doc_.insertSheet(TITLE, FN);
-    if (!in) in.emplace(FN);
-
-    chain_.push_back(id.value_or(FileIdentity{}));
-    ChainEntry entry{chain_};
-    // A file without identity shares its blocks with no other read.
-    FileBlocks ownBlocks;
-    FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
-    std::uint32_t ordinal = 0;
-
-    while (!in->atEnd()) {
-        std::string_view ST = in->readLine();
-        ++LN;
-        if (LN == 1 && refuseHeader(ST, FN)) return;
-        if (ST.starts_with(kTitlePrefix)) {
-            takeTitle(ST, FN);
-        } else if (ST == kCompStart) {
-            readComponentBlock(*in, sheet, blocks, ordinal);
-        } else if (ST == kSheetStart) {
-            readSheetBlock(*in, FN);
-        }
+    file->sheet = doc_.insertSheet(TITLE, FN);
+    if (!file->in) file->in = std::make_unique<LineReader>(FN);
+    if (file->id) {
+        file->blocks = &blocks_[*file->id];
+    } else {
+        file->ownBlocks = std::make_unique<FileBlocks>();
+        file->blocks = file->ownBlocks.get();
     }
-    sheet->Loaded = in->stamp();
+    file->FN = std::move(FN);
+    return file;
 }
 
 void Loader::takeTitle(std::string_view line, const std::string& FN) {

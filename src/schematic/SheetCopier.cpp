@@ -28,21 +28,6 @@ std::string_view NextWord(std::string_view s, std::size_t& pos) {
     return s.substr(start, pos - start);
 }
 
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-// True when `text` written between quotes reads back as itself: no line end, no quote
-// that is not escaped, and no final backslash that would escape the closing quote.
-bool FitsBetweenQuotes(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (IsLineEnd(c) || c == '"') return false;
-        if (c == '\\' && (++i == text.size() || IsLineEnd(text[i]))) return false;
-    }
-    return true;
-}
-
 // Position of the first `c` at or after `from` in `s`, or s.size().
 std::size_t Find(std::string_view s, char c, std::size_t from) {
     const void* at = std::memchr(s.data() + from, c, s.size() - from);

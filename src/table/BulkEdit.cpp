@@ -1,6 +1,7 @@
 #include "BulkEdit.h"
 
 #include "EditStep.h"
+#include "FieldText.h"
 
 namespace zelvane {
 
@@ -15,16 +16,7 @@ bool AnyRowHasRecord(const GridRows& grid, const CellRect& sel) {
 }  // namespace
 
 bool IsStorableFieldText(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' || c == '\n' || c == '\r') return false;
-        if (c == '\\') {
-            if (i + 1 == text.size()) return false;
-            const char next = text[++i];
-            if (next == '\n' || next == '\r') return false;
-        }
-    }
-    return true;
+    return FitsBetweenQuotes(text);
 }
 
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,

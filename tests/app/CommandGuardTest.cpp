@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -73,7 +74,10 @@ TEST_F(CommandGuardTest, ASaveSeesOneDocumentAndTheDueRefreshRunsAfterIt) {
     dialogs.expect(std::string(kNotFound) + "R99", "Zelvane", 0, 1);
     // The file changed since the load, so the save asks first; Yes writes.
     dialogs.expectPrefix(kChangedOnDiskQuestion, "Zelvane", kFlagsYesNoDefaultNo, kAnswerYes);
-    waitInBox(kNotFound, [this] { press(Qt::Key_S, Qt::ControlModifier); });
+    waitInBox(kNotFound, [this] {
+        press(Qt::Key_S, Qt::ControlModifier);
+        win->Undo1->trigger();  // an undo would change the texts the save is writing
+    });
     QTest::keyClick(win->filterFields[1], Qt::Key_R);
     ASSERT_TRUE(win->tmRefresh->isActive());
     press(Qt::Key_S, Qt::ControlModifier);
@@ -90,6 +94,7 @@ TEST_F(CommandGuardTest, ASaveSeesOneDocumentAndTheDueRefreshRunsAfterIt) {
     EXPECT_NE(sub.find("F 0 \"R2\" H 0 0 50  0000 C CNN\nF 1 \"9k\""), std::string::npos) << sub;
     EXPECT_NE(sub.find("F 0 \"R3\" H 0 0 50  0000 C CNN\nF 1 \"6k\""), std::string::npos) << sub;
     EXPECT_NE(ReadFile(dir.file("root.sch")).find("F 1 \"1k5\""), std::string::npos);
+    EXPECT_EQ(record("R2")->Value, "9k") << "the undo inside the box was dropped";
 }
 
 TEST_F(CommandGuardTest, ALoadShowsNoHalfReadDocumentAndTakesNoOtherCommand) {

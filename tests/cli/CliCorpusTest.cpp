@@ -15,15 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Lines without their line ends, so that a file whose CR LF ends the save turns into LF
-// compares line by line.
+// The lines up to each LF; a CR before it stays part of the line, so a changed line end
+// counts as a changed line.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
@@ -75,7 +72,9 @@ TEST(CliCorpus, UnchangedImportWritesNothingAndTwoCellsChangeTwoLines) {
             for (std::size_t i = 0; i < a.size(); ++i) {
                 if (a[i] == b[i]) continue;
                 ++changed;
-                EXPECT_TRUE(b[i].starts_with("F 1 \"") && b[i].find("_cli\"") != std::string::npos)
+                EXPECT_TRUE(b[i].starts_with("F 1 \"") &&
+                            b[i].find("_cli\"") != std::string::npos &&
+                            b[i].ends_with('\r') == a[i].ends_with('\r'))
                     << file << ":" << i + 1 << ": " << b[i];
             }
         }
