@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,8 @@ class Loader {
     // content made for it.
     struct FileBlocks {
         std::vector<std::uint32_t> serialOfBlock;
-        std::unordered_map<std::string_view, std::uint32_t> serialOfReference;
+        explicit FileBlocks(std::pmr::memory_resource* nodes) : serialOfReference(nodes) {}
+        std::pmr::unordered_map<std::string_view, std::uint32_t> serialOfReference;
     };
 
     // One read of one file. On the heap: loadFile and readSheetBlock call each other once
@@ -69,6 +71,9 @@ class Loader {
     UserPort& port_;
     std::string rootDir_;
     std::vector<FileIdentity> chain_;  // files being read, root first
+    // The reference maps' nodes, one per annotated component: taken from one arena and
+    // given back together when the load ends, rather than one by one.
+    std::pmr::monotonic_buffer_resource nodes_;
     std::map<FileIdentity, FileBlocks> blocks_;
 };
 
@@ -156,9 +161,9 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     file->sheet = doc_.insertSheet(TITLE, FN);
     if (!file->in) file->in = std::make_unique<LineReader>(FN);
     if (file->id) {
-        file->blocks = &blocks_[*file->id];
+        file->blocks = &blocks_.try_emplace(*file->id, &nodes_).first->second;
     } else {
-        file->ownBlocks = std::make_unique<FileBlocks>();
+        file->ownBlocks = std::make_unique<FileBlocks>(&nodes_);
         file->blocks = file->ownBlocks.get();
     }
     file->FN = std::move(FN);
