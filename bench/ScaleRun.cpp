@@ -120,7 +120,7 @@ void ScaleRun::freshProcessLoad() {
     const Timing best = loadInChild({}, peakKiB);
     const double peak = static_cast<double>(peakKiB) * 1024.0;
     put("load in a fresh process", ResultTable::millis(best));
-    put("fresh-process load / `wc -l`", ResultTable::ratio(best, wc_), "≤ 2×");
+    put("fresh-process load / `wc -l`", ResultTable::ratio(best, wc_), "≤ 3× at 1,000,000");
 
     // The same with glibc's heap on transparent huge pages: on a virtual machine where
     // every 4 KiB page fault is expensive this shows how much of the load is the first
@@ -167,7 +167,7 @@ void ScaleRun::load() {
     check(doc_->sheetCount() == generated_.sheetRecords, "sheet records after load");
     check(port_.titleText() == "Scale test board", "title taken by the load");
     put("load: `LoadSheet` of the root, in process", ResultTable::millis(load_));
-    put("load / `wc -l`", ResultTable::ratio(load_, wc_), "≤ 2×");
+    put("load / `wc -l`", ResultTable::ratio(load_, wc_), "≤ 1.5× at 1,000,000");
 }
 
 std::string ScaleRun::refreshGrid(const FilterTexts& filters, int sortMethod) {

@@ -123,8 +123,8 @@ int RunWindowProbe(int argc, char** argv, std::int64_t spawnNs, const std::strin
     const double startCpu = ProcessCpu();
     const auto rows = static_cast<std::size_t>(win.sgGrid->model()->rowCount());
     if (!dialogs.shown.empty()) return Fail("a box came up: " + dialogs.shown.front());
-    if (!root.empty() && (rows != expectedRows || win.lCompCount->text().toStdString() !=
-                                                      Caption(expectedRows)))
+    if (!root.empty() &&
+        (rows != expectedRows || win.lCompCount->text().toStdString() != Caption(expectedRows)))
         return Fail("the table or its count label after the start");
     std::printf("start %.6f %.6f %zu\n", startWall, startCpu, rows);
     // ZELVANE_PROBE_START_ONLY: stop after the start, to profile it alone.
@@ -147,7 +147,8 @@ int RunWindowProbe(int argc, char** argv, std::int64_t spawnNs, const std::strin
         const char* name;
         const char* text;
     };
-    for (const FilterStep& step : {FilterStep{"footprint-0603", "0603"}, FilterStep{"cleared", ""}}) {
+    for (const FilterStep& step :
+         {FilterStep{"footprint-0603", "0603"}, FilterStep{"cleared", ""}}) {
         win.filterFields[kFootprintFilter]->setText(QString::fromUtf8(step.text));
         if (!watch.waitForPaint()) return Fail("no paint after the refresh timer");
         // A paint before the tick (the filter field's own) does not count.

@@ -42,8 +42,8 @@ std::uint64_t KeyPrefix(const std::string& key, ColumnId id) {
 // First by prefix and position alone, which reads no record; then each run of equal
 // prefixes by the full keys, where a run whose keys are already in order (a run of equal
 // texts, as many footprints are) costs one comparison per key.
-std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& keys,
-                                         ColumnId id, bool descending) {
+std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& keys, ColumnId id,
+                                         bool descending) {
     struct Item {
         std::uint64_t prefix;
         std::size_t pos;
@@ -59,8 +59,8 @@ std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& 
         return descending ? order > 0 : order < 0;
     };
     for (auto run = items.begin(); run != items.end();) {
-        auto end = std::find_if(run, items.end(),
-                                [&](const Item& i) { return i.prefix != run->prefix; });
+        auto end =
+            std::find_if(run, items.end(), [&](const Item& i) { return i.prefix != run->prefix; });
         if (!std::is_sorted(run, end, keyBefore)) std::stable_sort(run, end, keyBefore);
         run = end;
     }
