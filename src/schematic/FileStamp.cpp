@@ -20,10 +20,26 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
 // Whole 8-byte words go to four lanes in turn, so the multiplications of neighbouring
 // words do not wait for each other.
 void ByteHash::mixWords(const char* data, std::size_t words) {
-    for (std::size_t i = 0; i < words; ++i) {
+    auto word = [data](std::size_t i) {
         std::uint64_t w = 0;
         std::memcpy(&w, data + i * 8, 8);
-        lane_[next_] = Mix(lane_[next_], w);
+        return w;
+    };
+    std::size_t i = 0;
+    // One word to each lane until the next word goes to lane 0, then four at a time.
+    for (; i < words && next_ != 0; ++i) {
+        lane_[next_] = Mix(lane_[next_], word(i));
+        next_ = (next_ + 1) % kLanes;
+    }
+    static_assert(kLanes == 4);
+    for (; i + kLanes <= words; i += kLanes) {
+        lane_[0] = Mix(lane_[0], word(i));
+        lane_[1] = Mix(lane_[1], word(i + 1));
+        lane_[2] = Mix(lane_[2], word(i + 2));
+        lane_[3] = Mix(lane_[3], word(i + 3));
+    }
+    for (; i < words; ++i) {
+        lane_[next_] = Mix(lane_[next_], word(i));
         next_ = (next_ + 1) % kLanes;
     }
 }

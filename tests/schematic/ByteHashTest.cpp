@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FileStamp.h"
+
+using namespace zelvane;
+
+namespace {
+
+std::uint64_t HashInPieces(const std::string& bytes, std::size_t piece) {
+    ByteHash h;
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        h.update(std::string_view(bytes).substr(at, piece));
+    return h.value();
+}
+
+}  // namespace
+
+// The loader hashes a file in the pieces it reads, a save hashes it whole: the two must
+// agree however the bytes are cut, and tell apart files that differ in one byte.
+TEST(ByteHash, SameBytesInAnyPiecesGiveOneValueAndOneByteChangesIt) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>((i * 37) % 251);
+    const std::uint64_t whole = HashInPieces(bytes, bytes.size());
+    for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 31u, 32u, 33u, 500u})
+        EXPECT_EQ(HashInPieces(bytes, piece), whole) << piece;
+    std::string other = bytes;
+    other[517] ^= 1;
+    EXPECT_NE(HashInPieces(other, 13), whole);
+    EXPECT_NE(HashInPieces(bytes.substr(0, 999), 999), whole);
+}
