@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "QuietUserPort.h"
 #include "ResultTable.h"
 #include "ScaleRun.h"
@@ -66,13 +67,6 @@ int LoadOnly(const std::string& root) {
     }
     std::printf("%.6f %.6f %zu %ld\n", wall, cpu, doc.componentCount(), PeakResidentKiB());
     return 0;
-}
-
-std::vector<std::size_t> ParseSizes(const std::string& list) {
-    std::vector<std::size_t> sizes;
-    std::stringstream ss(list);
-    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
-    return sizes;
 }
 
 std::string CpuModel() {

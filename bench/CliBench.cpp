@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "ChildProcess.h"
 #include "HierarchyGenerator.h"
 #include "ResultTable.h"
@@ -24,11 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Options {
-    std::vector<std::size_t> sizes = {10000, 100000, 200000};
-    std::size_t perSheet = 200;
-    int reps = 3;
-    std::string dir = "/tmp/zelvane-cli-bench-" + std::to_string(::getpid());
+struct Options : BenchOptions {
+    Options()
+        : BenchOptions{{10000, 100000, 200000},
+                       200,
+                       3,
+                       "/tmp/zelvane-cli-bench-" + std::to_string(::getpid())} {}
     std::string cli = ZELVANE_CLI_PATH;
 };
 
@@ -111,33 +113,18 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     fs::remove_all(work);
 }
 
-std::vector<std::size_t> Sizes(const std::string& list) {
-    std::vector<std::size_t> sizes;
-    std::stringstream ss(list);
-    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
-    return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--sizes")
-            opt.sizes = Sizes(args[i + 1]);
-        else if (args[i] == "--per-sheet")
-            opt.perSheet = std::stoul(args[i + 1]);
-        else if (args[i] == "--reps")
-            opt.reps = std::stoi(args[i + 1]);
-        else if (args[i] == "--dir")
-            opt.dir = args[i + 1];
-        else if (args[i] == "--cli")
-            opt.cli = args[i + 1];
-        else
-            return std::cerr << "unknown option " << args[i] << '\n', 2;
-    }
-    if (args.size() % 2 != 0 || opt.sizes.empty() || opt.reps < 1 || opt.perSheet == 0) {
+    const bool ok =
+        ParseBenchOptions(args, opt, [&](const std::string& name, const std::string& value) {
+            if (name != "--cli") return false;
+            opt.cli = value;
+            return true;
+        });
+    if (!ok) {
         std::cerr << "usage: zelvane_cli_bench [--sizes N,...] [--per-sheet K] [--reps R] "
                      "[--dir DIR] [--cli PATH]\n";
         return 2;

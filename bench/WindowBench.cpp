@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "ChildProcess.h"
 #include "HierarchyGenerator.h"
 #include "ResultTable.h"
@@ -32,11 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Options {
-    std::vector<std::size_t> sizes = {200000, 1000000};
-    std::size_t perSheet = 200;
-    int reps = 3;
-    std::string dir = "/tmp/zelvane-window-bench-" + std::to_string(::getpid());
+struct Options : BenchOptions {
+    Options()
+        : BenchOptions{{200000, 1000000},
+                       200,
+                       3,
+                       "/tmp/zelvane-window-bench-" + std::to_string(::getpid())} {}
 };
 
 const std::array<const char*, 6> kColumnNames = {"Sheet", "Ref",       "Part",
@@ -144,13 +146,6 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     fs::remove_all(work);
 }
 
-std::vector<std::size_t> Sizes(const std::string& list) {
-    std::vector<std::size_t> sizes;
-    std::stringstream ss(list);
-    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
-    return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,19 +154,7 @@ int main(int argc, char** argv) {
         return RunWindowProbe(argc, argv, std::stoll(args[1]), args.size() > 3 ? args[3] : "",
                               std::stoul(args[2]));
     Options opt;
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--sizes")
-            opt.sizes = Sizes(args[i + 1]);
-        else if (args[i] == "--per-sheet")
-            opt.perSheet = std::stoul(args[i + 1]);
-        else if (args[i] == "--reps")
-            opt.reps = std::stoi(args[i + 1]);
-        else if (args[i] == "--dir")
-            opt.dir = args[i + 1];
-        else
-            return std::cerr << "unknown option " << args[i] << '\n', 2;
-    }
-    if (args.size() % 2 != 0 || opt.sizes.empty() || opt.reps < 1 || opt.perSheet == 0) {
+    if (!ParseBenchOptions(args, opt)) {
         std::cerr << "usage: zelvane_window_bench [--sizes N,...] [--per-sheet K] [--reps R] "
                      "[--dir DIR]\n";
         return 2;

@@ -1,0 +1,37 @@
+#include "BenchOptions.h"
+
+#include <iostream>
+#include <sstream>
+
+namespace zelvane::bench {
+
+std::vector<std::size_t> ParseSizes(const std::string& list) {
+    std::vector<std::size_t> sizes;
+    std::stringstream ss(list);
+    for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoul(item));
+    return sizes;
+}
+
+bool ParseBenchOptions(const std::vector<std::string>& args, BenchOptions& opt,
+                       const std::function<bool(const std::string&, const std::string&)>& extra) {
+    if (args.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& name = args[i];
+        const std::string& value = args[i + 1];
+        if (name == "--sizes") {
+            opt.sizes = ParseSizes(value);
+        } else if (name == "--per-sheet") {
+            opt.perSheet = std::stoul(value);
+        } else if (name == "--reps") {
+            opt.reps = std::stoi(value);
+        } else if (name == "--dir") {
+            opt.dir = value;
+        } else if (!extra || !extra(name, value)) {
+            std::cerr << "unknown option " << name << '\n';
+            return false;
+        }
+    }
+    return !opt.sizes.empty() && opt.reps >= 1 && opt.perSheet > 0;
+}
+
+}  // namespace zelvane::bench
