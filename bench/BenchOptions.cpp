@@ -1,5 +1,6 @@
 #include "BenchOptions.h"
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -32,6 +33,29 @@ bool ParseBenchOptions(const std::vector<std::string>& args, BenchOptions& opt,
         }
     }
     return !opt.sizes.empty() && opt.reps >= 1 && opt.perSheet > 0;
+}
+
+bool MeasureEachSize(const BenchOptions& opt, const char* program,
+                     const std::function<void(std::size_t, std::size_t)>& measure) {
+    bool ok = true;
+    try {
+        std::filesystem::create_directories(opt.dir);
+        for (std::size_t i = 0; i < opt.sizes.size(); ++i) measure(opt.sizes[i], i);
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << '\n';
+        ok = false;
+    }
+    if (!ok) return false;
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(opt.dir, ignored);
+    return true;
+}
+
+std::vector<std::string> SizeColumns(const std::vector<std::size_t>& sizes) {
+    std::vector<std::string> columns;
+    for (std::size_t n : sizes) columns.push_back("N = " + std::to_string(n));
+    return columns;
 }
 
 }  // namespace zelvane::bench

@@ -26,4 +26,13 @@ bool ParseBenchOptions(
     const std::vector<std::string>& args, BenchOptions& opt,
     const std::function<bool(const std::string&, const std::string&)>& extra = nullptr);
 
+// Runs `measure(size, column)` for each size of `opt`, column numbers counting from 0, in
+// the folder `opt.dir`, which is removed afterwards. Returns false after naming the failure
+// on standard error as "PROGRAM: what" when a step throws.
+bool MeasureEachSize(const BenchOptions& opt, const char* program,
+                     const std::function<void(std::size_t, std::size_t)>& measure);
+
+// One table column per size: "N = 10000", ...
+std::vector<std::string> SizeColumns(const std::vector<std::size_t>& sizes);
+
 }  // namespace zelvane::bench

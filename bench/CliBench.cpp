@@ -130,19 +130,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     opt.cli = fs::absolute(opt.cli).string();
-    std::vector<std::string> columns;
-    for (std::size_t n : opt.sizes) columns.push_back("N = " + std::to_string(n));
-    ResultTable table(columns);
-    try {
-        fs::create_directories(opt.dir);
-        for (std::size_t i = 0; i < opt.sizes.size(); ++i) Measure(opt, opt.sizes[i], table, i);
-    } catch (const std::exception& e) {
-        std::cerr << "zelvane_cli_bench: " << e.what() << '\n';
+    ResultTable table(SizeColumns(opt.sizes));
+    if (!MeasureEachSize(opt, "zelvane_cli_bench", [&](std::size_t n, std::size_t column) {
+            Measure(opt, n, table, column);
+        }))
         return 1;
-    }
-    std::error_code ignored;
-    fs::current_path("/", ignored);
-    fs::remove_all(opt.dir, ignored);
     std::cout << "Files of " << opt.perSheet << " components each; best of " << opt.reps
               << " runs.\n\n";
     table.print(std::cout);

@@ -3,28 +3,14 @@
 #include "BulkEdit.h"
 #include "FakeUserPort.h"
 #include "RefreshGrid.h"
+#include "UnitRowsFixture.h"
 
 using namespace zelvane;
 using namespace zelvane::test;
 
 namespace {
 
-struct Fixture {
-    Document doc;
-    GridRows grid;
-    FakeUserPort port;
-    // Rows after a refresh sorted by Ref: 1 C1, 2 R1, 3 U1 (unit a), 4 U1 (unit b).
-    Fixture() {
-        PKSheet s = doc.insertSheet("<root>", "a.sch");
-        for (auto [ref, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"U1", "b"}, {"U1", "a"}, {"R1", "10k"}, {"C1", "100n"}}) {
-            PKComponent c = doc.insertComponent(s);
-            c->Reference = ref;
-            c->Value = value;
-        }
-        RefreshGrid(doc, grid, FilterTexts{}, 2);
-    }
-};
+using Fixture = UnitRowsFixture;
 
 }  // namespace
 

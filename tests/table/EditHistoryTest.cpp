@@ -4,6 +4,7 @@
 #include "EditHistory.h"
 #include "FakeUserPort.h"
 #include "RefreshGrid.h"
+#include "UnitRowsFixture.h"
 
 using namespace zelvane;
 using namespace zelvane::test;
@@ -13,22 +14,8 @@ namespace {
 constexpr int kByRef = 2;
 constexpr int kByRefDown = 12;
 
-struct Fixture {
-    Document doc;
-    GridRows grid;
-    FakeUserPort port;
+struct Fixture : UnitRowsFixture {
     EditHistory history;
-    // Rows after a refresh sorted by Ref: 1 C1, 2 R1, 3 U1 (unit a), 4 U1 (unit b).
-    Fixture() {
-        PKSheet s = doc.insertSheet("<root>", "a.sch");
-        for (auto [ref, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"U1", "b"}, {"U1", "a"}, {"R1", "10k"}, {"C1", "100n"}}) {
-            PKComponent c = doc.insertComponent(s);
-            c->Reference = ref;
-            c->Value = value;
-        }
-        RefreshGrid(doc, grid, FilterTexts{}, kByRef);
-    }
     EditStep edit(const CellRect& sel, const std::string& text) {
         EditStep step = history.newStep();
         EXPECT_TRUE(ApplyEdit(doc, grid, sel, text, port, &step));
