@@ -23,10 +23,11 @@ std::vector<BlockRow> BlockRows(Document& doc, const std::string& rootFile) {
     // Serials count records in the order the loader made them: the reading order.
     for (std::uint32_t serial = 0; serial < doc.componentCount(); ++serial) {
         TKComponent* c = doc.recordOf(serial);
-        std::string file = FileLabel(c->Source ? c->Source->FileName : c->SheetName, rootFile);
+        std::string file =
+            FileLabel(c->Source ? c->Source->FileName : c->SheetName.str(), rootFile);
         if (!seen.emplace(file, c->Block).second) continue;
-        const int unit = ++units[{file, c->Reference}];
-        rows.push_back({std::move(file), c->Reference, unit, c});
+        const int unit = ++units[{file, c->Reference.str()}];
+        rows.push_back({std::move(file), c->Reference.str(), unit, c});
     }
     return rows;
 }

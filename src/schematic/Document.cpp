@@ -34,13 +34,13 @@ void MoveContents(TKComponent& to, TKComponent& from) noexcept {
     to.Named = std::move(from.Named);
 }
 
-const std::string* FindNamedField(const TKComponent& c, std::uint32_t name) {
+const RecordText* FindNamedField(const TKComponent& c, std::uint32_t name) {
     for (const NamedField& f : c.Named)
         if (f.name == name) return &f.text;
     return nullptr;
 }
 
-void SetNamedField(TKComponent& c, std::uint32_t name, std::string text) {
+void SetNamedField(TKComponent& c, std::uint32_t name, RecordText text) {
     for (NamedField& f : c.Named) {
         if (f.name == name) {
             f.text = std::move(text);
@@ -61,6 +61,7 @@ void Document::clear() {
     compStore_.clear();
     sheetStore_.clear();
     fieldNames_.clear();
+    texts_.clear();
     ++generation_;
 }
 
@@ -81,7 +82,8 @@ PKComponent Document::insertComponent(PKSheet sheet) {
     nextInGroup_.push_back(serial);
     lastInGroup_.push_back(serial);
     if (recordsValid_) recordOf_.push_back(&c);
-    if (sheet) c.SheetName = sheet->SheetName;
+    // The sheet record keeps its name, and its place, until clear().
+    if (sheet) c.SheetName = RecordText::borrowed(sheet->SheetName);
     c.Source = sheet;
     c.ps = compHead_;
     compHead_ = &c;

@@ -9,6 +9,7 @@
 #include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
+#include "TextArena.h"
 
 namespace zelvane {
 
@@ -76,6 +77,11 @@ class Document {
     const FieldNames& fieldNames() const { return fieldNames_; }
     FieldNames& fieldNames() { return fieldNames_; }
 
+    // A text read from a file, kept by the document until clear() and pointed at rather
+    // than copied again by the record that takes it.
+    RecordText keepText(std::string_view text) { return RecordText::borrowed(texts_.keep(text)); }
+    std::size_t keptTextBytes() const { return texts_.capacity(); }
+
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
 
@@ -107,6 +113,7 @@ class Document {
     mutable std::vector<PKComponent> recordOf_;
     mutable bool recordsValid_ = true;
     FieldNames fieldNames_;
+    TextArena texts_;
 };
 
 }  // namespace zelvane

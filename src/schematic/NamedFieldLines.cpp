@@ -13,7 +13,7 @@ std::string RebuildNamedFieldLine(std::string_view line, const TKComponent& comp
     std::optional<NamedFieldLine> field = ParseNamedFieldLine(line);
     if (!field) return std::string(line);
     std::optional<std::uint32_t> index = names.find(field->name);
-    const std::string* text = index ? FindNamedField(comp, *index) : nullptr;
+    const RecordText* text = index ? FindNamedField(comp, *index) : nullptr;
     if (!text || *text == field->text || !FitsBetweenQuotes(*text)) return std::string(line);
     std::string out(line.substr(0, field->textStart));
     out.append(*text);

@@ -191,8 +191,8 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& block
                 return;
             }
             comp = doc_.insertComponent(sheet);
-            comp->Part = PartLineName(ST);
-            comp->Reference = PartLineReference(ST);
+            comp->Part = doc_.keepText(PartLineName(ST));
+            comp->Reference = doc_.keepText(PartLineReference(ST));
             joinGroup(comp, blocks, ordinal++);
             continue;
         }
@@ -203,8 +203,8 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& block
             continue;
         }
         std::string_view text = FieldText(ST.substr(kValuePrefix.size()));
-        std::string& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
-        field = text;
+        RecordText& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
+        field = doc_.keepText(text);
     }
 }
 
@@ -228,7 +228,7 @@ void Loader::joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordin
 void Loader::readNamedField(std::string_view line, TKComponent& comp) {
     std::optional<NamedFieldLine> field = ParseNamedFieldLine(line);
     if (!field) return;
-    SetNamedField(comp, doc_.fieldNames().add(field->name), std::string(field->text));
+    SetNamedField(comp, doc_.fieldNames().add(field->name), doc_.keepText(field->text));
 }
 
 void Loader::readSheetBlock(LineReader& in, const std::string& FN) {

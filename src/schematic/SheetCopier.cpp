@@ -16,7 +16,7 @@ constexpr std::size_t kPrefixSize = kValuePrefix.size();  // `F n "`, the same f
 constexpr int kFirstNamedField = 4;
 constexpr std::string_view kShownFlags = " 0000 C CNN";
 
-const std::string& FieldOf(const TKComponent& comp, int kind) {
+std::string_view FieldOf(const TKComponent& comp, int kind) {
     return kind == 1 ? comp.Value : kind == 2 ? comp.Footpr : comp.UserField;
 }
 
@@ -148,7 +148,7 @@ const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
 // without closing quote may end in a lone backslash). A line without closing quote that
 // takes a new text is written whole, at the component's position.
 void SheetCopier::rebuild(const Line& line, int kind, const TKComponent& comp) {
-    const std::string& text = FieldOf(comp, kind);
+    const std::string_view text = FieldOf(comp, kind);
     const std::string_view rest = line.text.substr(kPrefixSize);
     const std::size_t quote = ClosingQuote(rest);
     const std::string_view old = quote == std::string_view::npos ? rest : rest.substr(0, quote);
@@ -211,7 +211,7 @@ void SheetCopier::addMissingFields(const TKComponent& comp) {
     Anchor* anchorOf[4] = {};  // the line each added field line follows
     const std::size_t existing = fields_.size();
     for (int kind = 1; kind <= 3; ++kind) {
-        const std::string& text = FieldOf(comp, kind);
+        const std::string_view text = FieldOf(comp, kind);
         if (text.empty() || !FitsBetweenQuotes(text)) continue;
         bool present = false;
         int below = -1;

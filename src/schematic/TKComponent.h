@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordText.h"
 #include "TKSheet.h"
 
 namespace zelvane {
@@ -12,18 +13,18 @@ namespace zelvane {
 // index of the field's name (Document::fieldNames()).
 struct NamedField {
     std::uint32_t name = 0;
-    std::string text;
+    RecordText text;
 };
 
 // One record per listed component block (one per unit of a multi-unit part).
 struct TKComponent {
     TKComponent* ps = nullptr;  // next record in the component list
-    std::string SheetName;      // sheet name of the sheet the component was read from
-    std::string Reference;      // from the part line, e.g. R12
-    std::string Part;           // library part name from the part line
-    std::string Value;          // field 1
-    std::string Footpr;         // field 2
-    std::string UserField;      // field 3
+    RecordText SheetName;      // sheet name of the sheet the component was read from
+    RecordText Reference;      // from the part line, e.g. R12
+    RecordText Part;           // library part name from the part line
+    RecordText Value;          // field 1
+    RecordText Footpr;         // field 2
+    RecordText UserField;      // field 3
     bool Included = false;      // passes all six column filters (set by every table refresh)
     bool Modified = false;      // a field was written by the editor since the load
 
@@ -56,9 +57,9 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 void MoveContents(TKComponent& to, TKComponent& from) noexcept;
 
 // The text of the named field `name` of `c`, or nullptr when `c` lacks that field.
-const std::string* FindNamedField(const TKComponent& c, std::uint32_t name);
+const RecordText* FindNamedField(const TKComponent& c, std::uint32_t name);
 
 // Sets the named field `name` of `c` to `text`, adding the field when `c` lacks it.
-void SetNamedField(TKComponent& c, std::uint32_t name, std::string text);
+void SetNamedField(TKComponent& c, std::uint32_t name, RecordText text);
 
 }  // namespace zelvane

@@ -2,11 +2,7 @@
 
 namespace zelvane {
 
-namespace {
-const std::string kNoText;
-}  // namespace
-
-const std::string& ColumnText(const TKComponent& c, ColumnId id) {
+std::string_view ColumnText(const TKComponent& c, ColumnId id) {
     switch (id) {
         case kSheetColumn:
             return c.SheetName;
@@ -23,26 +19,26 @@ const std::string& ColumnText(const TKComponent& c, ColumnId id) {
         default:
             break;
     }
-    if (!IsNamedColumn(id)) return kNoText;
-    const std::string* text = FindNamedField(c, NameIndexOf(id));
-    return text ? *text : kNoText;
+    if (!IsNamedColumn(id)) return {};
+    const RecordText* text = FindNamedField(c, NameIndexOf(id));
+    return text ? text->view() : std::string_view{};
 }
 
-void SetColumnText(TKComponent& c, ColumnId id, std::string text) {
+void SetColumnText(TKComponent& c, ColumnId id, std::string_view text) {
     switch (id) {
         case kValueColumn:
-            c.Value = std::move(text);
+            c.Value = text;
             return;
         case kFootprintColumn:
-            c.Footpr = std::move(text);
+            c.Footpr = text;
             return;
         case kUserColumn:
-            c.UserField = std::move(text);
+            c.UserField = text;
             return;
         default:
             break;
     }
-    if (IsNamedColumn(id)) SetNamedField(c, NameIndexOf(id), std::move(text));
+    if (IsNamedColumn(id)) SetNamedField(c, NameIndexOf(id), text);
 }
 
 int SortCode(ColumnId id, bool descending) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "TKComponent.h"
 
@@ -31,11 +31,11 @@ constexpr std::uint32_t NameIndexOf(ColumnId id) {
 }
 
 // The text `c` shows in column `id`; the empty text for a named field `c` lacks.
-const std::string& ColumnText(const TKComponent& c, ColumnId id);
+std::string_view ColumnText(const TKComponent& c, ColumnId id);
 
 // Writes the text of column `id` (Value, Footprint, Userfld or a named field, which is
 // added when `c` lacks it).
-void SetColumnText(TKComponent& c, ColumnId id, std::string text);
+void SetColumnText(TKComponent& c, ColumnId id, std::string_view text);
 
 // Sort codes. The six fixed columns keep theirs: the column number counted from 1 for
 // ascending order, plus 10 for descending (1..6, 11..16). A named column n (ColumnId 6 + n)

@@ -8,7 +8,7 @@ namespace zelvane {
 void EditStep::noteChange(const TKComponent& rec, ColumnId col, const std::string& newText) {
     if (newTexts_.empty() || newTexts_.back() != newText) newTexts_.push_back(newText);
     changes_.push_back(Change{rec.Serial, col, static_cast<std::uint32_t>(newTexts_.size() - 1),
-                              rec.Modified, ColumnText(rec, col)});
+                              rec.Modified, std::string(ColumnText(rec, col))});
 }
 
 void EditStep::undo(Document& doc, GridRows& grid, bool marksStale) const {
@@ -46,7 +46,7 @@ void EditStep::showInRows(GridRows& grid) const {
                                    std::pair<std::uint32_t, int>(rec->Serial, -1));
         for (; it != changed.end() && it->first == rec->Serial; ++it)
             if (const int col = grid.columnOf(it->second); col >= 0)
-                grid.setCell(col, row, ColumnText(*rec, it->second));
+                grid.setCell(col, row, std::string(ColumnText(*rec, it->second)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace zelvane {
@@ -9,13 +10,13 @@ namespace zelvane {
 namespace {
 
 // True when `a` comes strictly before `b` in the order of column `id`.
-bool KeyBefore(const std::string& a, const std::string& b, ColumnId id) {
+bool KeyBefore(std::string_view a, std::string_view b, ColumnId id) {
     if (id == kRefColumn && a.size() != b.size()) return a.size() < b.size();
     return a < b;  // std::char_traits<char> compares as unsigned char
 }
 
 // KeyBefore as a three-way comparison: negative, zero or positive.
-int KeyOrder(const std::string& a, const std::string& b, ColumnId id) {
+int KeyOrder(std::string_view a, std::string_view b, ColumnId id) {
     if (id == kRefColumn && a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return a.compare(b);  // unsigned bytes, as KeyBefore
 }
@@ -24,7 +25,7 @@ int KeyOrder(const std::string& a, const std::string& b, ColumnId id) {
 // round): most comparisons of the sort are decided on these 8 bytes alone, without reading
 // the record. Ref orders shorter texts first: its length goes in the top byte, and a text
 // too long for that byte keeps only the length, leaving the order to the full compare.
-std::uint64_t KeyPrefix(const std::string& key, ColumnId id) {
+std::uint64_t KeyPrefix(std::string_view key, ColumnId id) {
     std::uint64_t prefix = 0;
     std::size_t bytes = sizeof prefix;
     if (id == kRefColumn) {
@@ -36,37 +37,6 @@ std::uint64_t KeyPrefix(const std::string& key, ColumnId id) {
     for (std::size_t i = 0; i < bytes; ++i)
         prefix = (prefix << 8U) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
     return prefix;
-}
-
-// The positions of `keys` in sorted order; equal keys keep their order in both directions.
-// First by prefix and position alone, which reads no record; then each run of equal
-// prefixes by the full keys, where a run whose keys are already in order (a run of equal
-// texts, as many footprints are) costs one comparison per key.
-std::vector<std::size_t> SortedPositions(const std::vector<const std::string*>& keys, ColumnId id,
-                                         bool descending) {
-    struct Item {
-        std::uint64_t prefix;
-        std::size_t pos;
-    };
-    std::vector<Item> items(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) items[i] = {KeyPrefix(*keys[i], id), i};
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
-        return a.pos < b.pos;
-    });
-    auto keyBefore = [&](const Item& a, const Item& b) {
-        const int order = KeyOrder(*keys[a.pos], *keys[b.pos], id);
-        return descending ? order > 0 : order < 0;
-    };
-    for (auto run = items.begin(); run != items.end();) {
-        auto end =
-            std::find_if(run, items.end(), [&](const Item& i) { return i.prefix != run->prefix; });
-        if (!std::is_sorted(run, end, keyBefore)) std::stable_sort(run, end, keyBefore);
-        run = end;
-    }
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].pos;
-    return order;
 }
 
 // Moves contents so that position i receives what position order[i] held before: along
@@ -92,7 +62,37 @@ void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& orde
 
 }  // namespace
 
-const std::string& SortKey(const TKComponent& c, int column) {
+// First by prefix and position alone, which reads no record; then each run of equal
+// prefixes by the full keys, where a run whose keys are already in order (a run of equal
+// texts, as many footprints are) costs one comparison per key.
+std::vector<std::size_t> SortedPositions(const std::vector<std::string_view>& keys, ColumnId id,
+                                         bool descending) {
+    struct Item {
+        std::uint64_t prefix;
+        std::size_t pos;
+    };
+    std::vector<Item> items(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) items[i] = {KeyPrefix(keys[i], id), i};
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        return a.pos < b.pos;
+    });
+    auto keyBefore = [&](const Item& a, const Item& b) {
+        const int order = KeyOrder(keys[a.pos], keys[b.pos], id);
+        return descending ? order > 0 : order < 0;
+    };
+    for (auto run = items.begin(); run != items.end();) {
+        auto end =
+            std::find_if(run, items.end(), [&](const Item& i) { return i.prefix != run->prefix; });
+        if (!std::is_sorted(run, end, keyBefore)) std::stable_sort(run, end, keyBefore);
+        run = end;
+    }
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].pos;
+    return order;
+}
+
+std::string_view SortKey(const TKComponent& c, int column) {
     return ColumnText(c, column - 1);
 }
 
@@ -111,13 +111,13 @@ void SortComponents(Document& doc, int sortMethod) {
 void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod) {
     const SortOrder sort = SortOrderOf(sortMethod);
     // The keys are looked up once: a named field is found by a walk of the record's fields.
-    std::vector<const std::string*> keys;
+    std::vector<std::string_view> keys;
     keys.reserve(included.size());
-    for (const TKComponent* c : included) keys.push_back(&ColumnText(*c, sort.column));
+    for (const TKComponent* c : included) keys.push_back(ColumnText(*c, sort.column));
 
     auto before = [&](std::size_t a, std::size_t b) {
-        return sort.descending ? KeyBefore(*keys[b], *keys[a], sort.column)
-                               : KeyBefore(*keys[a], *keys[b], sort.column);
+        return sort.descending ? KeyBefore(keys[b], keys[a], sort.column)
+                               : KeyBefore(keys[a], keys[b], sort.column);
     };
     bool sorted = true;
     for (std::size_t i = 1; i < keys.size() && sorted; ++i) sorted = !before(i, i - 1);

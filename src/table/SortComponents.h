@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "Columns.h"
@@ -13,7 +15,12 @@ inline constexpr int kDefaultSortMethod = 2;
 
 // The key of `c` in column 1..6 (Sheet, Ref, Part, Value, Footprint, Userfld), or of the
 // column with the ColumnId `column` - 1.
-const std::string& SortKey(const TKComponent& c, int column);
+std::string_view SortKey(const TKComponent& c, int column);
+
+// The positions of `keys` in the order of column `id` (as Compare orders them); equal keys
+// keep their order in both directions.
+std::vector<std::size_t> SortedPositions(const std::vector<std::string_view>& keys, ColumnId id,
+                                         bool descending);
 
 // True when the key of `later` comes strictly before the key of `earlier` in the order of
 // `column`: unsigned byte order, except Ref, whose shorter texts come first.

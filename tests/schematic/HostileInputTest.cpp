@@ -127,7 +127,7 @@ TEST(HostileInput, AHundredMegabyteLineIsReadWholeAndTheFileGoesOn) {
     ASSERT_EQ(l.doc.componentCount(), 2u);
     EXPECT_EQ(l.doc.fComp()->Reference, "C1");
     EXPECT_EQ(l.doc.fComp()->Value, "100n");
-    const std::string& big = l.doc.fComp()->ps->Value;
+    const std::string_view big = l.doc.fComp()->ps->Value;
     ASSERT_EQ(big.size(), size);
     EXPECT_TRUE(big == value);  // not EXPECT_EQ: a failure would print 100 MB
 }

@@ -28,7 +28,8 @@ struct Rec {
 std::vector<Rec> Components(const Document& doc) {
     std::vector<Rec> out;
     doc.forEachComponent([&](const TKComponent& c) {
-        out.push_back({c.SheetName, c.Reference, c.Part, c.Value, c.Footpr, c.UserField});
+        out.push_back({c.SheetName.str(), c.Reference.str(), c.Part.str(), c.Value.str(),
+                       c.Footpr.str(), c.UserField.str()});
     });
     return out;
 }
@@ -287,7 +288,7 @@ TEST(Loader, ResolvesASubSheetBesideItsParentWhenTheWorkingDirectoryHasNone) {
     here.dir.write("proj/sub/x.sch", kHeader + Comp("L R R4", ""));
     here.load("proj/a.sch");
     std::vector<std::string> refs;
-    here.doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.Reference); });
+    here.doc.forEachComponent([&](const TKComponent& c) { refs.push_back(c.Reference.str()); });
     EXPECT_EQ(refs, (std::vector<std::string>{"R3", "R1"}));
 }
 

@@ -112,7 +112,7 @@ TEST(NamedFieldSave, AMissingFieldGetsAHiddenLineAfterTheLastFieldLine) {
                       Block("L R R2", "F 4 \"y\" H 0 0 50  0001 C CNN \"Manufacturer\"\n"));
         // Read back, the component has the field with its text.
         s.load("a.sch");
-        const std::string* text =
+        const RecordText* text =
             FindNamedField(s.record("R1"), *s.doc.fieldNames().find("Manufacturer"));
         if (c.text.empty())
             EXPECT_EQ(text, nullptr);

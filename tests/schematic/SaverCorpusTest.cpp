@@ -91,7 +91,7 @@ TEST(SaverCorpus, TheReviewShowsExactlyWhatTheSaveWrites) {
         std::set<const TKSheet*> edited;
         for (PKComponent c = s.doc.fComp(); c; c = c->ps) {
             if (!edited.insert(c->Source).second) continue;
-            c->Value += "-zlv";
+            c->Value = c->Value + "-zlv";
             c->Modified = true;
         }
         s.port.red = true;

@@ -21,7 +21,7 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
     return text.replace(at, from.size(), to);
 }
 
-std::string& FieldOf(TKComponent& c, int kind) {
+RecordText& FieldOf(TKComponent& c, int kind) {
     return kind == 1 ? c.Value : kind == 2 ? c.Footpr : c.UserField;
 }
 

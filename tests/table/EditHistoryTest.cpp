@@ -77,8 +77,8 @@ TEST(EditHistory, AnEditOfAGroupIsUndoneInEveryRecordOfIt) {
     Fixture f;
     PKComponent unitA = const_cast<PKComponent>(f.grid.record(3));
     PKComponent unitB = const_cast<PKComponent>(f.grid.record(4));
-    const std::string oldA = unitA->Value;
-    const std::string oldB = unitB->Value;
+    const std::string oldA = unitA->Value.str();
+    const std::string oldB = unitB->Value.str();
     f.doc.shareGroup(unitB, unitA->Serial);
     const EditStep step = f.edit({3, 3, 3, 3}, "LM7805");
     EXPECT_EQ(unitB->Value, "LM7805");

@@ -38,7 +38,7 @@ struct Fixture {
     std::vector<std::string> records(int col) const {
         std::vector<std::string> texts;
         for (int row = 1; row <= grid.dataRowCount(); ++row)
-            texts.push_back(ColumnText(*grid.record(row), col));
+            texts.emplace_back(ColumnText(*grid.record(row), col));
         return texts;
     }
 };

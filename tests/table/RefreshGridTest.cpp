@@ -82,7 +82,7 @@ TEST(RefreshGrid, ExcludedRecordsKeepTheirListPositions) {
     f[1] = "?#";
     EXPECT_EQ(RefreshGrid(doc, grid, f, 12), "2 matching components.");
     std::vector<std::string> order;
-    doc.forEachComponent([&](const TKComponent& c) { order.push_back(c.Reference); });
+    doc.forEachComponent([&](const TKComponent& c) { order.push_back(c.Reference.str()); });
     EXPECT_EQ(order, (std::vector<std::string>{"B1", "X", "A1"}));
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"B1", "A1"}));
 }

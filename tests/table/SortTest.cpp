@@ -29,7 +29,7 @@ void Fill(Document& doc, const std::vector<Item>& items) {
 
 std::vector<std::string> Refs(const Document& doc) {
     std::vector<std::string> out;
-    doc.forEachComponent([&](const TKComponent& c) { out.push_back(c.Reference); });
+    doc.forEachComponent([&](const TKComponent& c) { out.push_back(c.Reference.str()); });
     return out;
 }
 
