@@ -55,7 +55,6 @@ void LineReader::refuseSpecialFile() {
 
 bool LineReader::fill() {
     if (eof_) return false;
-    nextLf_ = nextCr_ = kUnknown;
     if (pos_ > 0) {
         std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
         end_ -= pos_;
@@ -82,29 +81,16 @@ bool LineReader::fill() {
     }
 }
 
-std::size_t LineReader::find(char c, std::size_t from, std::size_t& next) {
-    if (next == kUnknown || next < from) {
-        const void* at = std::memchr(buf_.get() + from, c, end_ - from);
-        next = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buf_.get()) : end_;
-    }
-    return next;
-}
-
 FileStamp LineReader::stamp() const {
     if (!haveOpened_ || !eof_) return {};
     return FileStamp::of(opened_, hash_.value());
 }
 
-bool LineReader::atEnd() {
-    if (pos_ < end_) return false;
-    return !fill();
-}
-
-std::string_view LineReader::readLine() {
+std::string_view LineReader::readLineSlowly() {
     std::size_t scan = pos_;
     for (;;) {
         const char* base = buf_.get();
-        std::size_t i = std::min(find('\n', scan, nextLf_), find('\r', scan, nextCr_));
+        auto i = static_cast<std::size_t>(FindLineEnd(base + scan, base + end_) - base);
         if (i < end_) {
             if (base[i] == '\r' && i + 1 == end_ && !eof_) {
                 // A CR at the end of the buffer may pair with an LF still unread.

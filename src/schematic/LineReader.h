@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FileStamp.h"
 
 namespace zelvane {
@@ -32,10 +36,40 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
 
     // True when no byte is left to read.
-    bool atEnd();
+    bool atEnd() { return pos_ >= end_ && !fill(); }
 
     // The next line; the view stays valid until the next call.
-    std::string_view readLine();
+    std::string_view readLine() {
+        // Most lines end inside the buffer, before its last byte (a CR there may pair with
+        // an LF not read yet): those are found here, the rest out of line.
+        const char* base = buf_.get();
+        if (end_ - pos_ >= 2) {
+            const char* at = FindLineEnd(base + pos_, base + end_ - 1);
+            if (at != base + end_ - 1) {
+                const std::string_view line(base + pos_, static_cast<std::size_t>(at - base) - pos_);
+                pos_ = static_cast<std::size_t>(at - base) + 1;
+                if (*at == '\r' && base[pos_] == '\n') ++pos_;
+                return line;
+            }
+        }
+        return readLineSlowly();
+    }
+
+    // The first LF or CR in [from, to), or `to` when there is none.
+    static const char* FindLineEnd(const char* from, const char* to) {
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; to - from >= 16; from += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
+                return from + __builtin_ctz(mask);
+        }
+#endif
+        while (from < to && *from != '\n' && *from != '\r') ++from;
+        return from;
+    }
 
     const std::string& fileName() const { return fileName_; }
 
@@ -48,10 +82,8 @@ class LineReader {
     void refuseSpecialFile();
     // Reads more bytes behind the unread ones; returns false at the end of the file.
     bool fill();
-    // Position of the first byte `c` at or after `from`, or end_ when there is none. `next`
-    // keeps the answer for the following lines until they pass it, so each byte is searched
-    // once for LF and once for CR, however short the lines are.
-    std::size_t find(char c, std::size_t from, std::size_t& next);
+    // readLine() for a line that may go on past the bytes read so far.
+    std::string_view readLineSlowly();
 
     ReadFn read_;
     std::string fileName_;
@@ -63,9 +95,6 @@ class LineReader {
     std::size_t pos_ = 0;  // first unread byte
     std::size_t end_ = 0;  // one past the last byte read
     bool eof_ = false;
-    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    std::size_t nextLf_ = kUnknown;  // see find(); unknown again after every fill()
-    std::size_t nextCr_ = kUnknown;
     ByteHash hash_;
     struct stat opened_ {};
     bool haveOpened_ = false;

@@ -1,6 +1,8 @@
 #include "SchematicLoader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -26,13 +28,19 @@ class Loader {
                   const std::string* parentFile);
 
   private:
-    // What the reads of one file have made so far: the content of each listed block (by
-    // its place in the file) and of each annotated reference, as the Serial of the first
-    // content made for it.
+    // What the reads of one file have made so far: the content of each listed block, by
+    // its place in the file, as the Serial of the first content made for it.
     struct FileBlocks {
         std::vector<std::uint32_t> serialOfBlock;
-        explicit FileBlocks(std::pmr::memory_resource* nodes) : serialOfReference(nodes) {}
-        std::pmr::unordered_map<std::string_view, std::uint32_t> serialOfReference;
+    };
+
+    // The first content made for each annotated reference of a file, while the file is
+    // read for the first time: later reads find every block in FileBlocks. The nodes of a
+    // usual file fit in the buffer, and are given back while they are still in the cache.
+    struct ReferenceMap {
+        std::array<std::byte, 16384> buffer;
+        std::pmr::monotonic_buffer_resource nodes{buffer.data(), buffer.size()};
+        std::pmr::unordered_map<std::string_view, std::uint32_t> serialOf{&nodes};
     };
 
     // One read of one file. On the heap: loadFile and readSheetBlock call each other once
@@ -45,6 +53,7 @@ class Loader {
         PKSheet sheet = nullptr;
         FileBlocks* blocks = nullptr;
         std::unique_ptr<FileBlocks> ownBlocks;  // a file without identity shares none
+        ReferenceMap references;
         std::uint32_t ordinal = 0;
         long LN = 0;
     };
@@ -54,9 +63,8 @@ class Loader {
     [[gnu::noinline]] bool resolve(std::string& FN, const std::string* parentFile);
     [[gnu::noinline]] bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
     [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
-    [[gnu::noinline]] void readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
-                                              std::uint32_t& ordinal);
-    void joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal);
+    [[gnu::noinline]] void readComponentBlock(FileRead& file);
+    void joinGroup(PKComponent comp, FileRead& file);
     void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN);
     [[gnu::noinline]] void takeTitle(std::string_view line, const std::string& FN);
@@ -71,9 +79,6 @@ class Loader {
     UserPort& port_;
     std::string rootDir_;
     std::vector<FileIdentity> chain_;  // files being read, root first
-    // The reference maps' nodes, one per annotated component: taken from one arena and
-    // given back together when the load ends, rather than one by one.
-    std::pmr::monotonic_buffer_resource nodes_;
     std::map<FileIdentity, FileBlocks> blocks_;
 };
 
@@ -134,7 +139,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
         if (ST.starts_with(kTitlePrefix)) {
             takeTitle(ST, file->FN);
         } else if (ST == kCompStart) {
-            readComponentBlock(in, file->sheet, *file->blocks, file->ordinal);
+            readComponentBlock(*file);
         } else if (ST == kSheetStart) {
             readSheetBlock(in, file->FN);
         }
@@ -161,9 +166,9 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     file->sheet = doc_.insertSheet(TITLE, FN);
     if (!file->in) file->in = std::make_unique<LineReader>(FN);
     if (file->id) {
-        file->blocks = &blocks_.try_emplace(*file->id, &nodes_).first->second;
+        file->blocks = &blocks_[*file->id];
     } else {
-        file->ownBlocks = std::make_unique<FileBlocks>(&nodes_);
+        file->ownBlocks = std::make_unique<FileBlocks>();
         file->blocks = file->ownBlocks.get();
     }
     file->FN = std::move(FN);
@@ -177,8 +182,8 @@ void Loader::takeTitle(std::string_view line, const std::string& FN) {
     port_.takeTitle(std::string(title), AbsoluteName(FN));
 }
 
-void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& blocks,
-                                std::uint32_t& ordinal) {
+void Loader::readComponentBlock(FileRead& file) {
+    LineReader& in = *file.in;
     PKComponent comp = nullptr;
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
@@ -190,10 +195,10 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& block
                     if (in.readLine() == kCompEnd) return;
                 return;
             }
-            comp = doc_.insertComponent(sheet);
+            comp = doc_.insertComponent(file.sheet);
             comp->Part = doc_.keepText(PartLineName(ST));
             comp->Reference = doc_.keepText(PartLineReference(ST));
-            joinGroup(comp, blocks, ordinal++);
+            joinGroup(comp, file);
             continue;
         }
         if (comp == nullptr) continue;
@@ -211,7 +216,9 @@ void Loader::readComponentBlock(LineReader& in, PKSheet sheet, FileBlocks& block
 // A block read before (the file is used by several sheets) is the same component; so are
 // the blocks of one annotated reference in one file (the units of one part). A reference
 // that ends in "?" is not annotated yet: each such block is a component of its own.
-void Loader::joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordinal) {
+void Loader::joinGroup(PKComponent comp, FileRead& file) {
+    FileBlocks& blocks = *file.blocks;
+    const std::uint32_t ordinal = file.ordinal++;
     comp->Block = ordinal;
     if (ordinal < blocks.serialOfBlock.size()) {
         doc_.shareGroup(comp, blocks.serialOfBlock[ordinal]);
@@ -219,8 +226,8 @@ void Loader::joinGroup(PKComponent comp, FileBlocks& blocks, std::uint32_t ordin
     }
     blocks.serialOfBlock.push_back(comp->Serial);
     if (!IsAnnotated(comp->Reference)) return;
-    // The view points into the record, which keeps its place until the load ends.
-    auto [it, added] = blocks.serialOfReference.try_emplace(comp->Reference, comp->Serial);
+    // The view points at the document's copy of the text, which stays until its clear().
+    auto [it, added] = file.references.serialOf.try_emplace(comp->Reference, comp->Serial);
     if (!added) doc_.shareGroup(comp, it->second);
 }
 
