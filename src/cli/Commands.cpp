@@ -68,6 +68,23 @@ DelimitedFormat TableFileFormat(const std::string& name, Command command) {
     throw UsageError("the table file must end in .csv or .tsv: '" + name + "'", command);
 }
 
+namespace {
+
+// Sorted rows lie far apart in memory: the records a few rows ahead, and the texts of the
+// next rows, are asked for while this row is written.
+void PrefetchRow(const std::vector<const TKComponent*>& rows, std::size_t r,
+                 const std::vector<ColumnId>& columns) {
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kTextsAhead = 4;
+    if (r + kRecordsAhead < rows.size()) __builtin_prefetch(rows[r + kRecordsAhead]);
+    if (r + kTextsAhead < rows.size())
+        for (ColumnId column : columns)
+            if (!IsNamedColumn(column))
+                __builtin_prefetch(CellText(*rows[r + kTextsAhead], column).data());
+}
+
+}  // namespace
+
 int RunList(Session& s) {
     const std::vector<ColumnId> columns = ChosenColumns(s);
     SortOrder sort;
@@ -93,7 +110,9 @@ int RunList(Session& s) {
             s.args.format == OutputFormat::Csv ? kCsvFormat : kTsvFormat;
         std::vector<std::string_view> cells(names.begin(), names.end());
         AppendDelimitedRow(text, cells, format);
-        for (const TKComponent* c : rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            PrefetchRow(rows, r, columns);
+            const TKComponent* c = rows[r];
             for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = CellText(*c, columns[i]);
             AppendDelimitedRow(text, cells, format);
             buffer.spill();

@@ -1,6 +1,7 @@
 #include "RowSelection.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <string_view>
 
 #include "Filter.h"
 #include "SortComponents.h"
@@ -13,11 +14,14 @@ namespace {
 // same order by moving record contents; a command only needs the order, so it sorts
 // pointers and leaves the document as loaded.
 void SortRows(std::vector<const TKComponent*>& rows, const SortOrder& sort) {
-    const int column = CompareColumn(sort.column);
-    // Compare(earlier, later) is true when later's key comes strictly before earlier's.
-    std::stable_sort(rows.begin(), rows.end(), [&](const TKComponent* a, const TKComponent* b) {
-        return sort.descending ? Compare(*a, *b, column) : Compare(*b, *a, column);
-    });
+    std::vector<std::string_view> keys;
+    keys.reserve(rows.size());
+    for (const TKComponent* c : rows) keys.push_back(CellText(*c, sort.column));
+    const std::vector<std::size_t> order = SortedPositions(keys, sort.column, sort.descending);
+    std::vector<const TKComponent*> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t pos : order) sorted.push_back(rows[pos]);
+    rows.swap(sorted);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class LineReader {
         if (end_ - pos_ >= 2) {
             const char* at = FindLineEnd(base + pos_, base + end_ - 1);
             if (at != base + end_ - 1) {
-                const std::string_view line(base + pos_, static_cast<std::size_t>(at - base) - pos_);
+                const std::string_view line(base + pos_,
+                                            static_cast<std::size_t>(at - base) - pos_);
                 pos_ = static_cast<std::size_t>(at - base) + 1;
                 if (*at == '\r' && base[pos_] == '\n') ++pos_;
                 return line;
@@ -71,7 +72,9 @@ class LineReader {
         return from;
     }
 
-    const std::string& fileName() const { return fileName_; }
+    const std::string& fileName() const {
+        return fileName_;
+    }
 
     // For a reader opened by file name and read to its end: the file's size and time when
     // it was opened and a hash of every byte read. Otherwise an unknown stamp.

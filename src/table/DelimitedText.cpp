@@ -7,8 +7,10 @@ namespace {
 bool NeedsQuotes(std::string_view cell, const DelimitedFormat& format) {
     // At the start of a text a reader takes these bytes for a byte order mark.
     if (cell.starts_with("\xEF\xBB\xBF")) return true;
-    for (char c : cell)
-        if (c == format.delimiter || c == '\n' || c == '\r') return true;
+    // Without a branch per byte: most cells need no quotes and are read to their end.
+    bool special = false;
+    for (char c : cell) special |= (c == format.delimiter) | (c == '\n') | (c == '\r');
+    if (special) return true;
     if (format.delimiter == ',') return cell.find('"') != std::string_view::npos;
     return !cell.empty() && cell.front() == '"';
 }

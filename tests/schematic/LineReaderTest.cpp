@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "IoError.h"
 #include "LineReader.h"
@@ -53,6 +54,29 @@ TEST(LineReader, EndsLinesAtLfCrLfAndLoneCrWhereverReadsSplitThem) {
             EXPECT_EQ(Lines(c.bytes, chunk), c.lines) << "chunk " << chunk;
         }
     }
+}
+
+// Lines of every length from 0 to 40 bytes (across the 16-byte steps of the scan), with
+// all three line ends, read whole and split at reads of several sizes.
+TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
+    std::mt19937 random(7);
+    std::string bytes;
+    V expected;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::size_t end = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line(random() % 41, 'a');
+        for (char& c : line) c = static_cast<char>(' ' + random() % 90);
+        // After a lone CR, an empty line ended by LF would make a CR LF.
+        if (end == 2 && line.empty()) line = "b";
+        expected.push_back(line);
+        end = random() % 3;
+        bytes += line + ends[end];
+    }
+    expected.emplace_back("tail without end");
+    bytes += expected.back();
+    for (std::size_t chunk : {1u, 7u, 16u, 17u, 4096u, 1000000u})
+        EXPECT_EQ(Lines(bytes, chunk), expected) << "chunk " << chunk;
 }
 
 TEST(LineReader, TakesLinesLongerThanItsBuffer) {
