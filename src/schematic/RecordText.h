@@ -29,7 +29,10 @@ class RecordText {
         other.data_ = nullptr;
         other.size_ = 0;
     }
-    RecordText& operator=(const RecordText& other) { return *this = other.view(); }
+    RecordText& operator=(const RecordText& other) {
+        if (this != &other) *this = other.view();
+        return *this;
+    }
     RecordText& operator=(RecordText&& other) noexcept;
     RecordText& operator=(std::string_view text);
     RecordText& operator=(const std::string& text) { return *this = std::string_view(text); }
