@@ -55,9 +55,18 @@ class RecordText {
         std::swap(a.data_, b.data_);
         std::swap(a.size_, b.size_);
     }
+    // One comparison per kind of text, so that none needs a conversion another could
+    // match as well.
+    friend bool operator==(const RecordText& a, const RecordText& b) noexcept {
+        return a.view() == b.view();
+    }
     friend bool operator==(const RecordText& a, std::string_view b) noexcept {
         return a.view() == b;
     }
+    friend bool operator==(const RecordText& a, const std::string& b) noexcept {
+        return a.view() == b;
+    }
+    friend bool operator==(const RecordText& a, const char* b) noexcept { return a.view() == b; }
     friend std::strong_ordering operator<=>(const RecordText& a, std::string_view b) noexcept {
         return a.view() <=> b;
     }

@@ -15,7 +15,7 @@ void Require(bool ok) {
     if (!ok) std::abort();
 }
 
-bool HasLineEnd(const std::string& s) {
+bool HasLineEnd(std::string_view s) {
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
@@ -42,8 +42,8 @@ void CheckLoadedDocument(const Document& doc, const AnsweringPort& port) {
         ++count;
         Require(c.Source != nullptr && sheets.count(c.Source) == 1);
         Require(c.SheetName == c.Source->SheetName);
-        Require(c.Reference.find('#') == std::string::npos);
-        for (const std::string* s : {&c.Reference, &c.Part, &c.Value, &c.Footpr, &c.UserField})
+        Require(c.Reference.view().find('#') == std::string_view::npos);
+        for (const RecordText* s : {&c.Reference, &c.Part, &c.Value, &c.Footpr, &c.UserField})
             Require(!HasLineEnd(*s));
         Require(!c.Modified);
         const TKComponent* first = nullptr;

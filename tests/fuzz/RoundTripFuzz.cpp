@@ -69,8 +69,8 @@ struct Texts {
 };
 
 Texts TextsOf(const Document& doc, const TKComponent& c) {
-    Texts t{c.Value, c.Footpr, c.UserField, {}};
-    for (const NamedField& f : c.Named) t.named[doc.fieldNames().name(f.name)] = f.text;
+    Texts t{c.Value.str(), c.Footpr.str(), c.UserField.str(), {}};
+    for (const NamedField& f : c.Named) t.named[doc.fieldNames().name(f.name)] = f.text.str();
     return t;
 }
 
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Texts texts = TextsOf(doc, *c);
         auto [it, added] = taken.try_emplace({id, c->Block}, texts);
         Require(added || it->second == texts, "two reads of one block hold other texts");
-        editedRefs[nameOf.at(id)].insert(c->Reference);
+        editedRefs[nameOf.at(id)].insert(c->Reference.str());
     }
     std::vector<std::pair<FileIdentity, std::uint32_t>> pristineBlocks;
     for (const TKComponent* c : Records(pristine))
@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Texts got = TextsOf(reloaded, a);
         if (!(got == expected))
-            std::fprintf(stderr, "%s from %s: %s, expected %s\n", b.Reference.c_str(),
+            std::fprintf(stderr, "%s from %s: %s, expected %s\n", b.Reference.str().c_str(),
                          b.Source->FileName.c_str(), Show(got).c_str(), Show(expected).c_str());
         Require(got == expected, "a reloaded record does not hold the saved texts");
     }
