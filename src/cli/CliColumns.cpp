@@ -74,8 +74,4 @@ void SetCellText(TKComponent& c, ColumnId column, const std::string& text) {
     SetColumnText(c, column, text);
 }
 
-int CompareColumn(ColumnId column) {
-    return column + 1;
-}
-
 }  // namespace zelvane::cli

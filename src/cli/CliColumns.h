@@ -40,7 +40,4 @@ bool IsEditableColumn(ColumnId column);
 std::string_view CellText(const TKComponent& c, ColumnId column);
 void SetCellText(TKComponent& c, ColumnId column, const std::string& text);
 
-// The column number that the table's comparison (Compare) takes: the ColumnId plus 1.
-int CompareColumn(ColumnId column);
-
 }  // namespace zelvane::cli

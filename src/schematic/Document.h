@@ -80,7 +80,6 @@ class Document {
     // A text read from a file, kept by the document until clear() and pointed at rather
     // than copied again by the record that takes it.
     RecordText keepText(std::string_view text) { return RecordText::borrowed(texts_.keep(text)); }
-    std::size_t keptTextBytes() const { return texts_.capacity(); }
 
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }

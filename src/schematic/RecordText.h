@@ -45,9 +45,6 @@ class RecordText {
     const char* data() const noexcept { return view().data(); }
     std::size_t size() const noexcept { return length(); }
     bool empty() const noexcept { return length() == 0; }
-    char operator[](std::size_t i) const noexcept { return data_[i]; }
-    std::string_view::const_iterator begin() const noexcept { return view().begin(); }
-    std::string_view::const_iterator end() const noexcept { return view().end(); }
     // True while the text points at the document's bytes rather than bytes of its own.
     bool isBorrowed() const noexcept { return data_ != nullptr && (size_ & kOwned) == 0; }
 

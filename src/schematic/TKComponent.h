@@ -19,12 +19,12 @@ struct NamedField {
 // One record per listed component block (one per unit of a multi-unit part).
 struct TKComponent {
     TKComponent* ps = nullptr;  // next record in the component list
-    RecordText SheetName;      // sheet name of the sheet the component was read from
-    RecordText Reference;      // from the part line, e.g. R12
-    RecordText Part;           // library part name from the part line
-    RecordText Value;          // field 1
-    RecordText Footpr;         // field 2
-    RecordText UserField;      // field 3
+    RecordText SheetName;       // sheet name of the sheet the component was read from
+    RecordText Reference;       // from the part line, e.g. R12
+    RecordText Part;            // library part name from the part line
+    RecordText Value;           // field 1
+    RecordText Footpr;          // field 2
+    RecordText UserField;       // field 3
     bool Included = false;      // passes all six column filters (set by every table refresh)
     bool Modified = false;      // a field was written by the editor since the load
 

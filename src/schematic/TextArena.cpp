@@ -20,12 +20,10 @@ std::string_view TextArena::keep(std::string_view text) {
 char* TextArena::room(std::size_t size) {
     if (size > kBlockSize / 4) {  // a long text: the current block goes on being filled
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        capacity_ += size;
         return blocks_.back().get();
     }
     if (size > left_) {
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-        capacity_ += kBlockSize;
         next_ = blocks_.back().get();
         left_ = kBlockSize;
     }
@@ -39,7 +37,6 @@ void TextArena::clear() {
     blocks_.clear();
     next_ = nullptr;
     left_ = 0;
-    capacity_ = 0;
 }
 
 }  // namespace zelvane

@@ -17,16 +17,12 @@ class TextArena {
     // Gives back every block; views from keep() are gone.
     void clear();
 
-    // Bytes held in blocks, for the benchmarks' memory figures.
-    std::size_t capacity() const { return capacity_; }
-
   private:
     char* room(std::size_t size);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
-    std::size_t capacity_ = 0;
 };
 
 }  // namespace zelvane
