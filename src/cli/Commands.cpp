@@ -9,8 +9,8 @@
 #include "DelimitedText.h"
 #include "Filter.h"
 #include "IoError.h"
-#include "JsonText.h"
 #include "RefreshGrid.h"
+#include "RowOutput.h"
 #include "RowSelection.h"
 
 namespace zelvane::cli {
@@ -28,18 +28,6 @@ std::vector<ColumnId> ChosenColumns(const Session& s) {
     std::vector<ColumnId> columns;
     for (const std::string& name : *s.args.columns) columns.push_back(s.column(name));
     return columns;
-}
-
-void AppendJsonRow(std::string& out, const TKComponent& c, const std::vector<ColumnId>& columns,
-                   const std::vector<std::string>& names) {
-    out += '{';
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendJsonString(out, names[i]);
-        out += ':';
-        AppendJsonString(out, CellText(c, columns[i]));
-    }
-    out += '}';
 }
 
 int Dispatch(Session& s) {
@@ -68,23 +56,6 @@ DelimitedFormat TableFileFormat(const std::string& name, Command command) {
     throw UsageError("the table file must end in .csv or .tsv: '" + name + "'", command);
 }
 
-namespace {
-
-// Sorted rows lie far apart in memory: the records a few rows ahead, and the texts of the
-// next rows, are asked for while this row is written.
-void PrefetchRow(const std::vector<const TKComponent*>& rows, std::size_t r,
-                 const std::vector<ColumnId>& columns) {
-    constexpr std::size_t kRecordsAhead = 8;
-    constexpr std::size_t kTextsAhead = 4;
-    if (r + kRecordsAhead < rows.size()) __builtin_prefetch(rows[r + kRecordsAhead]);
-    if (r + kTextsAhead < rows.size())
-        for (ColumnId column : columns)
-            if (!IsNamedColumn(column))
-                __builtin_prefetch(CellText(*rows[r + kTextsAhead], column).data());
-}
-
-}  // namespace
-
 int RunList(Session& s) {
     const std::vector<ColumnId> columns = ChosenColumns(s);
     SortOrder sort;
@@ -92,33 +63,12 @@ int RunList(Session& s) {
     const std::vector<ColumnFilter> filters = Filters(s);
     const std::vector<const TKComponent*> rows = SelectRows(s.doc, filters, sort);
 
-    std::vector<std::string> names;
-    names.reserve(columns.size());
-    for (ColumnId c : columns) names.push_back(ColumnName(s.doc, c));
-    OutputBuffer buffer(s.out);
-    std::string& text = buffer.text();
-    if (s.args.format == OutputFormat::Json) {
-        text += '[';
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            text += r == 0 ? "\n" : ",\n";
-            AppendJsonRow(text, *rows[r], columns, names);
-            buffer.spill();
-        }
-        text += rows.empty() ? "]\n" : "\n]\n";
-    } else {
-        const DelimitedFormat& format =
-            s.args.format == OutputFormat::Csv ? kCsvFormat : kTsvFormat;
-        std::vector<std::string_view> cells(names.begin(), names.end());
-        AppendDelimitedRow(text, cells, format);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            PrefetchRow(rows, r, columns);
-            const TKComponent* c = rows[r];
-            for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = CellText(*c, columns[i]);
-            AppendDelimitedRow(text, cells, format);
-            buffer.spill();
-        }
-    }
-    buffer.flush();
+    const RowOutput output(s.doc, columns);
+    if (s.args.format == OutputFormat::Json)
+        output.writeJson(s.out, rows);
+    else
+        output.writeDelimited(s.out, rows,
+                              s.args.format == OutputFormat::Csv ? kCsvFormat : kTsvFormat);
     s.out.flush();
     return s.loadedClean() ? kExitOk : kExitFailed;
 }

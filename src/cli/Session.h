@@ -49,27 +49,4 @@ class Session {
     bool clean_ = false;
 };
 
-// Output in blocks, so that large tables need neither one huge string nor many small writes.
-class OutputBuffer {
-  public:
-    explicit OutputBuffer(std::ostream& out) : out_(out) {}
-    ~OutputBuffer() { flush(); }
-    OutputBuffer(const OutputBuffer&) = delete;
-    OutputBuffer& operator=(const OutputBuffer&) = delete;
-    std::string& text() { return text_; }
-    // Writes the text out when it has grown past a block.
-    void spill() {
-        if (text_.size() >= kBlock) flush();
-    }
-    void flush() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    std::ostream& out_;
-    std::string text_;
-};
-
 }  // namespace zelvane::cli

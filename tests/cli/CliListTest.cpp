@@ -18,8 +18,9 @@ const std::filesystem::path kFixture = DataFile("cli");
 
 // The rows the window shows after opening the fixture (sort by Ref), typing the filters and
 // clicking the arrow of `sortMethod`, as TSV.
-std::string TableResult(const FilterTexts& filters, int sortMethod) {
-    ScopedCwd cwd(kFixture);
+std::string TableResult(const FilterTexts& filters, int sortMethod,
+                        const std::filesystem::path& dir = kFixture) {
+    ScopedCwd cwd(dir);
     Document doc;
     FakeUserPort port;
     port.title = "-";
@@ -35,6 +36,23 @@ std::string TableResult(const FilterTexts& filters, int sortMethod) {
         }
     }
     return tsv;
+}
+
+// One sheet of `count` components whose references come in a scrambled order; every
+// seventh is a second unit of the part before it, so references repeat.
+std::string ScrambledSheet(int count) {
+    std::string sch = "EESchema Schematic File Version 2\n$Descr A4 11693 8268\n$EndDescr\n";
+    int ref = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 7 != 6) ref = (i * 7919) % count + 1;
+        sch += "$Comp\nL Device:R R" + std::to_string(ref) + "\nU " +
+               std::to_string(i % 7 == 6 ? 2 : 1) + " 1 5C000000\nP 1000 1000\n";
+        sch += "F 0 \"R" + std::to_string(ref) + "\" H 1000 1000 50  0000 C CNN\n";
+        sch += "F 1 \"v" + std::to_string(i % 97) + "\" H 1000 1000 50  0000 C CNN\n";
+        sch += "F 2 \"fp" + std::to_string(i) + "\" H 1000 1000 50  0001 C CNN\n";
+        sch += "\t1    1000 1000\n\t1    0    0    -1\n$EndComp\n";
+    }
+    return sch + "$EndSCHEMATC\n";
 }
 
 }  // namespace
@@ -115,4 +133,57 @@ TEST(CliList, LogLinesGoToStandardError) {
     const CliResult run = RunCli(kFixture, {"list", "root.sch", "--columns", "ref"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "Reading sheet root.sch\nReading sheet sub.sch\nReading sheet sub.sch\n");
+}
+
+// Tens of thousands of rows are written in blocks, some on another thread: the blocks must
+// still come out whole and in row order, in every format.
+TEST(CliList, ALargeTableComesOutInRowOrderInEveryFormat) {
+    TempDir dir;
+    dir.write("root.sch", ScrambledSheet(30000));
+    for (const auto& [sortArgs, sortMethod] :
+         std::vector<std::pair<std::vector<std::string>, int>>{{{}, 2}, {{"--sort", "value"}, 4}}) {
+        const std::string tsv = TableResult({}, sortMethod, dir.path());
+        std::vector<std::string> args = {"list", "root.sch", "-q"};
+        args.insert(args.end(), sortArgs.begin(), sortArgs.end());
+        auto run = [&](const std::string& format) {
+            std::vector<std::string> withFormat = args;
+            withFormat.insert(withFormat.end(), {"--format", format});
+            const CliResult r = RunCli(dir.path(), withFormat);
+            EXPECT_EQ(r.status, 0) << r.err;
+            return r.out;
+        };
+        EXPECT_EQ(run("tsv"), tsv);
+
+        // The same rows as CSV and JSON (no cell here needs quotes or escapes).
+        std::string csv, json = "[";
+        std::vector<std::string> names;
+        std::size_t row = 0;
+        for (std::size_t at = 0; at < tsv.size(); ++row) {
+            const std::size_t end = tsv.find('\n', at);
+            std::vector<std::string> cells;
+            for (std::size_t c = at; c <= end;) {
+                const std::size_t stop = std::min(tsv.find('\t', c), end);
+                cells.push_back(tsv.substr(c, stop - c));
+                c = stop + 1;
+            }
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                csv += (i ? "," : "") + cells[i];
+                if (row == 0) continue;
+                json += std::string(i          ? ","
+                                    : row == 1 ? "\n{"
+                                               : ",\n{") +
+                        "\"" + names[i] + "\":\"" + cells[i] + "\"";
+            }
+            csv += "\r\n";
+            if (row == 0)
+                names = cells;
+            else
+                json += "}";
+            at = end + 1;
+        }
+        json += "\n]\n";
+        ASSERT_EQ(row, 30001u);
+        EXPECT_EQ(run("csv"), csv);
+        EXPECT_EQ(run("json"), json);
+    }
 }
