@@ -1,6 +1,8 @@
 // zelvane-cli list, run as a process, against the table's own result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CliRun.h"
 #include "FakeUserPort.h"
 #include "GridRows.h"
@@ -53,6 +55,20 @@ std::string ScrambledSheet(int count) {
         sch += "\t1    1000 1000\n\t1    0    0    -1\n$EndComp\n";
     }
     return sch + "$EndSCHEMATC\n";
+}
+
+// "" for equal texts, else the first line where they differ (a diff of such long texts
+// would take minutes to print).
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    if (got == want) return "";
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    const std::size_t start =
+        got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at) + 1;
+    return "line " +
+           std::to_string(std::count(got.begin(), got.begin() + static_cast<long>(at), '\n') + 1) +
+           ": got \"" + got.substr(start, at - start + 40) + "\", want \"" +
+           want.substr(start, at - start + 40) + "\"";
 }
 
 }  // namespace
@@ -152,7 +168,7 @@ TEST(CliList, ALargeTableComesOutInRowOrderInEveryFormat) {
             EXPECT_EQ(r.status, 0) << r.err;
             return r.out;
         };
-        EXPECT_EQ(run("tsv"), tsv);
+        EXPECT_EQ(FirstDifference(run("tsv"), tsv), "");
 
         // The same rows as CSV and JSON (no cell here needs quotes or escapes).
         std::string csv, json = "[";
@@ -183,7 +199,7 @@ TEST(CliList, ALargeTableComesOutInRowOrderInEveryFormat) {
         }
         json += "\n]\n";
         ASSERT_EQ(row, 30001u);
-        EXPECT_EQ(run("csv"), csv);
-        EXPECT_EQ(run("json"), json);
+        EXPECT_EQ(FirstDifference(run("csv"), csv), "");
+        EXPECT_EQ(FirstDifference(run("json"), json), "");
     }
 }
