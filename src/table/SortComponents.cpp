@@ -1,8 +1,10 @@
 #include "SortComponents.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelvane {
@@ -39,6 +41,30 @@ std::uint64_t KeyPrefix(std::string_view key, ColumnId id) {
     return prefix;
 }
 
+// A key's prefix (complemented for a descending sort) and its position.
+struct PrefixItem {
+    std::uint64_t prefix;
+    std::size_t pos;
+};
+
+// Sorts by prefix, items of equal prefix keeping their order: a radix sort, one byte of the
+// prefix per pass from the lowest, where a pass on a byte that all items share is skipped.
+void SortByPrefix(std::vector<PrefixItem>& items) {
+    constexpr unsigned kBytes = sizeof(std::uint64_t);
+    std::array<std::array<std::size_t, 256>, kBytes> counts{};
+    for (const PrefixItem& item : items)
+        for (unsigned b = 0; b < kBytes; ++b) ++counts[b][(item.prefix >> (8 * b)) & 0xffU];
+    std::vector<PrefixItem> moved(items.size());
+    for (unsigned b = 0; b < kBytes; ++b) {
+        std::array<std::size_t, 256>& next = counts[b];
+        if (std::find(next.begin(), next.end(), items.size()) != next.end()) continue;
+        std::size_t start = 0;
+        for (std::size_t& count : next) start += std::exchange(count, start);
+        for (const PrefixItem& item : items) moved[next[(item.prefix >> (8 * b)) & 0xffU]++] = item;
+        items.swap(moved);
+    }
+}
+
 // Moves contents so that position i receives what position order[i] held before: along
 // each cycle of the permutation, its first content waits aside while the others move up.
 void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
@@ -62,28 +88,24 @@ void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& orde
 
 }  // namespace
 
-// First by prefix and position alone, which reads no record; then each run of equal
-// prefixes by the full keys, where a run whose keys are already in order (a run of equal
-// texts, as many footprints are) costs one comparison per key.
+// First by prefix alone, which reads no record (positions stay in order within a prefix); then each
+// run of equal prefixes by the full keys, where a run whose keys are already in order (a run of
+// equal texts, as many footprints are) costs one comparison per key.
 std::vector<std::size_t> SortedPositions(const std::vector<std::string_view>& keys, ColumnId id,
                                          bool descending) {
-    struct Item {
-        std::uint64_t prefix;
-        std::size_t pos;
-    };
-    std::vector<Item> items(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) items[i] = {KeyPrefix(keys[i], id), i};
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
-        return a.pos < b.pos;
-    });
-    auto keyBefore = [&](const Item& a, const Item& b) {
+    std::vector<PrefixItem> items(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t prefix = KeyPrefix(keys[i], id);
+        items[i] = {descending ? ~prefix : prefix, i};
+    }
+    SortByPrefix(items);
+    auto keyBefore = [&](const PrefixItem& a, const PrefixItem& b) {
         const int order = KeyOrder(keys[a.pos], keys[b.pos], id);
         return descending ? order > 0 : order < 0;
     };
     for (auto run = items.begin(); run != items.end();) {
-        auto end =
-            std::find_if(run, items.end(), [&](const Item& i) { return i.prefix != run->prefix; });
+        auto end = std::find_if(run, items.end(),
+                                [&](const PrefixItem& i) { return i.prefix != run->prefix; });
         if (!std::is_sorted(run, end, keyBefore)) std::stable_sort(run, end, keyBefore);
         run = end;
     }
