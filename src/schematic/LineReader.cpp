@@ -32,6 +32,17 @@ LineReader::LineReader(ReadFn read, std::string fileName)
       buf_(std::make_unique_for_overwrite<char[]>(kChunk)),
       capacity_(kChunk) {}
 
+LineReader::LineReader(std::string fileName, const struct stat& opened,
+                       std::unique_ptr<char[]> bytes, std::size_t size, const ByteHash& hash)
+    : fileName_(std::move(fileName)),
+      buf_(std::move(bytes)),
+      capacity_(size),
+      end_(size),
+      eof_(true),
+      hash_(hash),
+      opened_(opened),
+      haveOpened_(true) {}
+
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -78,6 +89,32 @@ bool LineReader::fill() {
             return false;
         }
         if (errno != EINTR) throw IoError::fromErrno("Cannot read", fileName_, errno);
+    }
+}
+
+// The byte is searched for, not the line ends: a line begins with it where the byte before
+// is a line end.
+void LineReader::skipLinesNotStartingWith(char first) {
+    if (atEnd() || buf_[pos_] == first) return;
+    std::size_t scan = pos_ + 1;  // the byte before `scan` has been read
+    for (;;) {
+        const char* base = buf_.get();
+        for (const char* at = base + scan; at < base + end_; ++at) {
+            at = static_cast<const char*>(
+                std::memchr(at, first, end_ - static_cast<std::size_t>(at - base)));
+            if (at == nullptr) break;
+            if (at[-1] == '\n' || at[-1] == '\r') {
+                pos_ = static_cast<std::size_t>(at - base);
+                return;
+            }
+        }
+        // Only the last byte is kept: whether it ends a line tells about the next one.
+        pos_ = end_ - 1;
+        if (!fill()) {
+            pos_ = end_;
+            return;
+        }
+        scan = pos_ + 1;
     }
 }
 

@@ -31,6 +31,10 @@ class LineReader {
     explicit LineReader(const std::string& fileName);
     // Reads through `read`; `fileName` only names the file in error texts.
     LineReader(ReadFn read, std::string fileName);
+    // Reads the `size` bytes of `bytes`: the whole of the file `fileName` as read from its
+    // opening (`opened`, its state then) to its end, `hash` fed with every byte.
+    LineReader(std::string fileName, const struct stat& opened, std::unique_ptr<char[]> bytes,
+               std::size_t size, const ByteHash& hash);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -55,6 +59,10 @@ class LineReader {
         }
         return readLineSlowly();
     }
+
+    // Passes over the lines that do not begin with `first`: the next readLine() yields the
+    // next line that does, or atEnd() is true.
+    void skipLinesNotStartingWith(char first);
 
     // The first LF or CR in [from, to), or `to` when there is none.
     static const char* FindLineEnd(const char* from, const char* to) {

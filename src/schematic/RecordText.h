@@ -22,7 +22,12 @@ class RecordText {
     RecordText(const char* text) : RecordText(std::string_view(text)) {}         // NOLINT
     // Points at `text` without copying: its bytes must outlive this text and every move of
     // it. Only for bytes the document keeps until its next clear().
-    static RecordText borrowed(std::string_view text) noexcept;
+    static RecordText borrowed(std::string_view text) noexcept {
+        RecordText t;
+        t.data_ = text.data();
+        t.size_ = text.size() & ~kOwned;
+        return t;
+    }
 
     RecordText(const RecordText& other) : RecordText(other.view()) {}
     RecordText(RecordText&& other) noexcept : data_(other.data_), size_(other.size_) {
@@ -33,7 +38,14 @@ class RecordText {
         if (this != &other) *this = other.view();
         return *this;
     }
-    RecordText& operator=(RecordText&& other) noexcept;
+    RecordText& operator=(RecordText&& other) noexcept {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+        }
+        return *this;
+    }
     RecordText& operator=(std::string_view text);
     RecordText& operator=(const std::string& text) { return *this = std::string_view(text); }
     RecordText& operator=(const char* text) { return *this = std::string_view(text); }
@@ -75,7 +87,11 @@ class RecordText {
   private:
     static constexpr std::size_t kOwned = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
     std::size_t length() const noexcept { return size_ & ~kOwned; }
-    void release() noexcept;
+    void release() noexcept {
+        if (size_ & kOwned) delete[] data_;
+        data_ = nullptr;
+        size_ = 0;
+    }
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;  // the length, with kOwned set when data_ was allocated here

@@ -14,6 +14,7 @@
 #include "FieldText.h"
 #include "FileIdentity.h"
 #include "LineReader.h"
+#include "SheetFiles.h"
 
 namespace zelvane {
 
@@ -21,8 +22,8 @@ namespace {
 
 class Loader {
   public:
-    Loader(Document& doc, UserPort& port, const std::string& rootFile)
-        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)) {}
+    Loader(Document& doc, UserPort& port, const std::string& rootFile, FileReadAhead* ahead)
+        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)), ahead_(ahead) {}
 
     void loadFile(std::string FN, const std::string& TITLE, bool root,
                   const std::string* parentFile);
@@ -61,6 +62,8 @@ class Loader {
     [[gnu::noinline]] std::unique_ptr<FileRead> openFile(std::string FN, const std::string& TITLE,
                                                          bool root);
     [[gnu::noinline]] bool resolve(std::string& FN, const std::string* parentFile);
+    std::unique_ptr<LineReader> openReader(const std::string& FN,
+                                           const std::optional<FileIdentity>& id);
     [[gnu::noinline]] bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
     [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
     [[gnu::noinline]] void readComponentBlock(FileRead& file);
@@ -69,15 +72,10 @@ class Loader {
     void readSheetBlock(LineReader& in, const std::string& FN);
     [[gnu::noinline]] void takeTitle(std::string_view line, const std::string& FN);
 
-    static std::string DirectoryOf(const std::string& name) {
-        std::size_t slash = name.rfind('/');
-        if (slash == std::string::npos) return {};
-        return name.substr(0, slash + 1);
-    }
-
     Document& doc_;
     UserPort& port_;
     std::string rootDir_;
+    FileReadAhead* ahead_;             // nullptr: every file is read here
     std::vector<FileIdentity> chain_;  // files being read, root first
     std::map<FileIdentity, FileBlocks> blocks_;
 };
@@ -88,24 +86,25 @@ struct ChainEntry {
     ~ChainEntry() { chain.pop_back(); }
 };
 
-// Finds the name to open. A relative sub-sheet name is looked up beside the root
-// schematic first, as KiCad does, then beside the file that refers to it, then relative to
-// the working directory. Reports a name under which nothing exists.
+// Finds the name to open (see FindSheetFile); reports a name under which nothing exists.
 bool Loader::resolve(std::string& FN, const std::string* parentFile) {
-    if (parentFile && !FN.empty() && FN.front() != '/') {
-        for (const std::string& dir : {rootDir_, DirectoryOf(*parentFile)}) {
-            if (dir.empty()) continue;
-            std::string beside = dir;
-            beside += FN;
-            if (FileExists(beside)) {
-                FN = std::move(beside);
-                return true;
-            }
-        }
+    if (std::optional<std::string> found = FindSheetFile(FN, rootDir_, parentFile)) {
+        FN = std::move(*found);
+        return true;
     }
-    if (FileExists(FN)) return true;
     port_.message("File not found " + FN, kLoaderTitle, kFlagsOk);
     return false;
+}
+
+// The file's bytes as read ahead when they are there, else a reader of the file itself.
+std::unique_ptr<LineReader> Loader::openReader(const std::string& FN,
+                                               const std::optional<FileIdentity>& id) {
+    if (ahead_ && id) {
+        if (std::optional<FileReadAhead::Read> read = ahead_->take(FN, *id))
+            return std::make_unique<LineReader>(std::move(read->name), read->opened,
+                                                std::move(read->bytes), read->size, read->hash);
+    }
+    return std::make_unique<LineReader>(FN);
 }
 
 bool Loader::refuseHeader(std::string_view firstLine, const std::string& FN) {
@@ -132,12 +131,19 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
     ChainEntry entry{chain_};
 
     LineReader& in = *file->in;
+    // Once the title is taken, only lines that begin with '$' matter out of blocks.
+    bool titleTaken = port_.titleText() != "-";
     while (!in.atEnd()) {
+        if (titleTaken && file->LN > 0) {
+            in.skipLinesNotStartingWith('$');
+            if (in.atEnd()) break;
+        }
         std::string_view ST = in.readLine();
         ++file->LN;
         if (file->LN == 1 && refuseHeader(ST, file->FN)) return;
         if (ST.starts_with(kTitlePrefix)) {
             takeTitle(ST, file->FN);
+            titleTaken = port_.titleText() != "-";
         } else if (ST == kCompStart) {
             readComponentBlock(*file);
         } else if (ST == kSheetStart) {
@@ -155,7 +161,7 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     if (refersBack(file->id, FN)) return nullptr;
     if (root) {
         // A root of another format is refused before the open document is given up.
-        file->in = std::make_unique<LineReader>(FN);
+        file->in = openReader(FN, file->id);
         if (!file->in->atEnd()) {
             ++file->LN;
             if (refuseHeader(file->in->readLine(), FN)) return nullptr;
@@ -164,7 +170,7 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     port_.log("Reading sheet " + FN);
     if (root) doc_.clear();
     file->sheet = doc_.insertSheet(TITLE, FN);
-    if (!file->in) file->in = std::make_unique<LineReader>(FN);
+    if (!file->in) file->in = openReader(FN, file->id);
     if (file->id) {
         file->blocks = &blocks_[*file->id];
     } else {
@@ -191,7 +197,8 @@ void Loader::readComponentBlock(FileRead& file) {
         if (ST.starts_with(kPartPrefix)) {
             if (ST.find('#') != std::string_view::npos) {
                 // Power symbols and flags: the whole block is passed over.
-                while (!in.atEnd())
+                for (in.skipLinesNotStartingWith('$'); !in.atEnd();
+                     in.skipLinesNotStartingWith('$'))
                     if (in.readLine() == kCompEnd) return;
                 return;
             }
@@ -248,10 +255,7 @@ void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
             std::size_t q = ClosingQuote(rest);
             pending = q == std::string_view::npos ? std::string_view{} : rest.substr(0, q);
         } else if (ST.starts_with(kSheetFilePrefix)) {
-            std::string_view rest = ST.substr(kSheetFilePrefix.size());
-            std::size_t q = rest.rfind('"');
-            std::string file(q == std::string_view::npos ? rest : rest.substr(0, q));
-            loadFile(std::move(file), pending, false, &FN);
+            loadFile(std::string(SheetLineFile(ST)), pending, false, &FN);
         }
     }
 }
@@ -259,7 +263,12 @@ void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
 }  // namespace
 
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
-    Loader(doc, port, FN).loadFile(FN, kRootSheetName, true, nullptr);
+    const std::unique_ptr<FileReadAhead> ahead = FileReadAhead::start(FN);
+    LoadSheet(doc, port, FN, ahead.get());
+}
+
+void LoadSheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead) {
+    Loader(doc, port, FN, ahead).loadFile(FN, kRootSheetName, true, nullptr);
 }
 
 }  // namespace zelvane

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Document.h"
+#include "FileReadAhead.h"
 #include "UserPort.h"
 
 namespace zelvane {
@@ -16,6 +17,12 @@ inline constexpr const char* kLoaderTitle = "Zelvane: error reading sheet";
 // lists of `doc` are emptied and refilled. Messages, log lines and the title go through
 // `port`. A file-system failure while an existing file is opened or read throws IoError;
 // the records read until then stay in the lists.
+//
+// The files are read ahead on a second thread where the machine has one (FileReadAhead).
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN);
+
+// As above, with the files that `ahead` has read ahead of `FN` (nullptr: every file is
+// read in turn).
+void LoadSheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead);
 
 }  // namespace zelvane

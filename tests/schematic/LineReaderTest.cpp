@@ -11,8 +11,8 @@ using namespace zelvane;
 namespace {
 
 // Reads everything through a source that hands out at most `chunk` bytes per read, so
-// line ends are split across reads.
-std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk) {
+// line ends are split across reads. With `first`, only the lines that begin with it.
+std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk, char first = 0) {
     std::size_t at = 0;
     LineReader in(
         [&](char* buf, std::size_t size) -> ssize_t {
@@ -23,7 +23,11 @@ std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk) {
         },
         "mem");
     std::vector<std::string> out;
-    while (!in.atEnd()) out.emplace_back(in.readLine());
+    for (;;) {
+        if (first != 0) in.skipLinesNotStartingWith(first);
+        if (in.atEnd()) break;
+        out.emplace_back(in.readLine());
+    }
     EXPECT_EQ(in.readLine(), "");  // reading at the end yields an empty line
     return out;
 }
@@ -75,8 +79,17 @@ TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
     }
     expected.emplace_back("tail without end");
     bytes += expected.back();
-    for (std::size_t chunk : {1u, 7u, 16u, 17u, 4096u, 1000000u})
+    // Passing over the lines that do not begin with '$' (a byte the random lines hold at
+    // their start and within).
+    V dollarLines;
+    for (const std::string& line : expected)
+        if (line.starts_with('$')) dollarLines.push_back(line);
+    ASSERT_GT(dollarLines.size(), 20u);
+    for (std::size_t chunk : {1u, 7u, 16u, 17u, 4096u, 1000000u}) {
         EXPECT_EQ(Lines(bytes, chunk), expected) << "chunk " << chunk;
+        EXPECT_EQ(Lines(bytes, chunk, '$'), dollarLines) << "chunk " << chunk;
+        EXPECT_EQ(Lines("$a\r$b\n$c\r\nd$\r\n$", chunk, '$'), (V{"$a", "$b", "$c", "$"}));
+    }
 }
 
 TEST(LineReader, TakesLinesLongerThanItsBuffer) {

@@ -1,0 +1,184 @@
+#include "FileReadAhead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include "SheetFiles.h"
+
+namespace zelvane {
+
+namespace {
+
+// A larger file is left to the loader, which reads it a block at a time.
+constexpr std::size_t kLargestFile = std::size_t{32} << 20;
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+// A file read ahead, for the files it names: where they are looked up, and the chain of
+// files above them (a file that names one of these is not read again, as the loader does).
+struct FileReadAhead::Opened {
+    std::string file;
+    std::optional<FileIdentity> id;
+    std::shared_ptr<const Opened> parent;
+};
+
+std::unique_ptr<FileReadAhead> FileReadAhead::start(const std::string& rootFile) {
+    if (std::thread::hardware_concurrency() < 2) return nullptr;
+    try {
+        return std::make_unique<FileReadAhead>(rootFile);
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
+FileReadAhead::FileReadAhead(const std::string& rootFile, std::size_t budget)
+    : rootFile_(rootFile),
+      rootDir_(DirectoryOf(rootFile)),
+      budget_(std::max<std::size_t>(budget, 1)),
+      current_(rootFile) {
+    thread_ = std::thread(&FileReadAhead::run, this);
+}
+
+FileReadAhead::~FileReadAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void FileReadAhead::run() {
+    try {
+        readAll();
+    } catch (...) {
+        // Out of memory or the like: the loader reads what is left itself.
+    }
+    std::lock_guard lock(mutex_);
+    current_.clear();
+    changed_.notify_all();
+}
+
+// Depth first, in the order of the sheet blocks, as the loader goes. The next file is
+// found before the last one is handed over, so that from the start to the end there is
+// always a file named as the one being read.
+void FileReadAhead::readAll() {
+    struct Pending {
+        std::string name;
+        std::shared_ptr<const Opened> parent;  // nullptr for the root
+    };
+    std::vector<Pending> next{{rootFile_, nullptr}};  // the next file last
+    std::optional<Read> last;
+    for (;;) {
+        std::shared_ptr<const Opened> opened;
+        while (!next.empty() && !opened) {
+            const Pending p = std::move(next.back());
+            next.pop_back();
+            std::optional<std::string> found =
+                FindSheetFile(p.name, rootDir_, p.parent ? &p.parent->file : nullptr);
+            if (!found) continue;
+            std::optional<FileIdentity> id = FileIdentity::of(*found);
+            opened = std::make_shared<const Opened>(Opened{std::move(*found), id, p.parent});
+            for (const Opened* up = p.parent.get(); up && opened->id; up = up->parent.get()) {
+                if (up->id == opened->id) {
+                    opened = nullptr;  // the loader refuses it
+                    break;
+                }
+            }
+        }
+        if (!handOver(std::move(last), opened ? opened->file : std::string()) || !opened) return;
+        last = readFile(opened->file);
+        if (!last) continue;
+        std::vector<std::string> names = SubSheetFiles({last->bytes.get(), last->size});
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            next.push_back({std::move(*it), opened});
+    }
+}
+
+bool FileReadAhead::handOver(std::optional<Read> read, const std::string& nextName) {
+    std::unique_lock lock(mutex_);
+    if (read) {
+        readyBytes_ += read->size;
+        ready_.push_back(std::move(*read));
+    }
+    current_ = nextName;
+    changed_.notify_all();
+    if (nextName.empty()) return true;
+    // While it waits here, the loader may ask for the next file: it then drops what is
+    // ready, which makes room.
+    changed_.wait(lock, [&] { return stop_ || readyBytes_ < budget_; });
+    return !stop_;
+}
+
+std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& name) {
+    // O_NONBLOCK: a FIFO must not wait for a writer (only regular files are read here).
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    const FdCloser closer{fd};
+    Read read;
+    read.name = name;
+    if (::fstat(fd, &read.opened) != 0 || !S_ISREG(read.opened.st_mode)) return std::nullopt;
+    if (read.opened.st_size < 0 || static_cast<std::size_t>(read.opened.st_size) > kLargestFile)
+        return std::nullopt;
+    // One byte more than the size: a read that fills it shows the file has grown.
+    std::size_t capacity = static_cast<std::size_t>(read.opened.st_size) + 1;
+    read.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    for (;;) {
+        if (read.size == capacity) {
+            if (capacity > kLargestFile) return std::nullopt;
+            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::copy_n(read.bytes.get(), read.size, bigger.get());
+            read.bytes = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, read.bytes.get() + read.size, capacity - read.size);
+        if (n > 0) {
+            read.size += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    read.hash.update(read.bytes.get(), read.size);
+    return read;
+}
+
+std::optional<FileReadAhead::Read> FileReadAhead::take(const std::string& name,
+                                                       const FileIdentity& id) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto it = std::find_if(ready_.begin(), ready_.end(),
+                                     [&](const Read& r) { return r.name == name; });
+        if (it != ready_.end()) {
+            // What was read before it, the loader has gone past.
+            Read read = std::move(*it);
+            for (auto r = ready_.begin(); r != it + 1; ++r) readyBytes_ -= r->size;
+            ready_.erase(ready_.begin(), it + 1);
+            lock.unlock();
+            changed_.notify_all();
+            if (FileIdentity{read.opened.st_dev, read.opened.st_ino} != id) return std::nullopt;
+            return read;
+        }
+        if (current_ != name) return std::nullopt;
+        // What is ready comes before the file being read: the loader has gone past it.
+        ready_.clear();
+        readyBytes_ = 0;
+        changed_.notify_all();
+        // Until the file is handed over (the next may have the same name: a file used by
+        // two sheets in a row), or is not.
+        changed_.wait(lock, [&] { return !ready_.empty() || current_ != name; });
+    }
+}
+
+}  // namespace zelvane

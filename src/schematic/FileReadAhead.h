@@ -1,0 +1,76 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "FileIdentity.h"
+#include "FileStamp.h"
+
+namespace zelvane {
+
+// Reads the files of a hierarchy on a second thread, ahead of the loader and in the order
+// the loader asks for them (depth first, as the sheet blocks name them), so that the loader
+// finds each file's bytes already in memory.
+//
+// Only a guess: a file that is not read ahead, or no longer the file of that name, is read
+// by the loader itself as without this class. Files that cannot be opened, that are not
+// regular files or fail to read are left to the loader, which reports them.
+class FileReadAhead {
+  public:
+    // One file as read, whole.
+    struct Read {
+        std::string name;  // as found, relative or absolute like the loader's names
+        struct stat opened {};
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        ByteHash hash;
+    };
+
+    // Starts reading `rootFile` and its sub-sheets on a second thread; nullptr when the
+    // machine runs one thread at a time or no thread can be started.
+    static std::unique_ptr<FileReadAhead> start(const std::string& rootFile);
+
+    // Bytes read ahead and not yet taken, at most (a file more may be on its way).
+    static constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
+
+    explicit FileReadAhead(const std::string& rootFile, std::size_t budget = kDefaultBudget);
+    // Stops the reading (a file being read is read to its end) and waits for it.
+    ~FileReadAhead();
+    FileReadAhead(const FileReadAhead&) = delete;
+    FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+    // The bytes of `name` when they were read ahead from the file `id`; else nullopt.
+    // Files read ahead of ones asked for later are dropped. Waits while `name` is being
+    // read.
+    std::optional<Read> take(const std::string& name, const FileIdentity& id);
+
+  private:
+    struct Opened;
+    void run();
+    void readAll();
+    // Queues what was read of the last file, names the next one ("" for none) as the file
+    // being read and waits until there is room for it; false when the reading is to stop.
+    bool handOver(std::optional<Read> read, const std::string& nextName);
+    static std::optional<Read> readFile(const std::string& name);
+
+    const std::string rootFile_;
+    const std::string rootDir_;
+    const std::size_t budget_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Read> ready_;
+    std::size_t readyBytes_ = 0;
+    std::string current_;  // the file being read next; "" after the last
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace zelvane

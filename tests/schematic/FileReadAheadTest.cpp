@@ -1,0 +1,171 @@
+// Files read ahead on a second thread: the loader must get the same document, messages and
+// file stamps as when it reads every file itself, and whatever was not read ahead, or no
+// longer is the file of that name, it must read itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+
+#include "Corpus.h"
+#include "FakeUserPort.h"
+#include "FileReadAhead.h"
+#include "LoadedFolder.h"
+#include "SchematicLoader.h"
+#include "SheetFiles.h"
+#include "TestFiles.h"
+
+using namespace zelvane;
+using namespace zelvane::test;
+
+namespace {
+
+std::string Comp(const std::string& ref, const std::string& value) {
+    return "$Comp\nL Device:R " + ref + "\nU 1 1 5A1B2C3D\nP 1000 1000\nF 0 \"" + ref +
+           "\" H 1000 1000 50  0000 C CNN\nF 1 \"" + value +
+           "\" H 1000 1000 50  0000 C CNN\n\t1    1000 1000\n\t1    0    0    -1  \n$EndComp\n";
+}
+
+std::string SheetBlock(const std::string& file) {
+    return "$Sheet\nS 4000 1000 1500 1000\nF0 \"" + file + "\" 60\nF1 \"" + file +
+           "\" 60\n$EndSheet\n";
+}
+
+std::string WithLineEnds(std::string text, const std::string& end) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+
+// Everything a load leaves: log lines, boxes, records, and each sheet with its stamp.
+struct LoadResult {
+    std::vector<std::string> logLines;
+    std::vector<std::string> boxes;
+    std::vector<std::string> records;
+    std::vector<std::string> sheets;
+    friend bool operator==(const LoadResult&, const LoadResult&) = default;
+};
+
+// Loads `root` in `dir`, reading ahead with `budget` (0: not at all).
+LoadResult Load(const std::filesystem::path& dir, const std::string& root, std::size_t budget,
+                const std::function<void(FakeUserPort&)>& expectBoxes) {
+    ScopedCwd cwd(dir);
+    std::optional<FileReadAhead> ahead;
+    if (budget > 0) ahead.emplace(root, budget);
+    Document doc;
+    FakeUserPort port;
+    port.title = "-";
+    expectBoxes(port);
+    LoadSheet(doc, port, root, ahead ? &*ahead : nullptr);
+    LoadResult r;
+    r.logLines = port.logLines;
+    for (const FakeUserPort::Box& b : port.shown) r.boxes.push_back(b.text);
+    doc.forEachComponent([&](const TKComponent& c) {
+        r.records.push_back(c.SheetName + "|" + c.Reference + "|" + c.Value + "|" + c.Footpr + "|" +
+                            std::to_string(c.Serial) + "|" + std::to_string(c.Block));
+    });
+    doc.forEachSheet([&](const TKSheet& s) {
+        r.sheets.push_back(s.SheetName + "|" + s.FileName + "|" + std::to_string(s.Loaded.size) +
+                           "|" + std::to_string(s.Loaded.hash));
+    });
+    return r;
+}
+
+// A hierarchy with what makes the order of files hard to guess: names found beside the
+// root, beside the parent and in a sub-folder, a file used twice, a missing file, a file
+// that refers back to the root, a "F1" line inside a component block, and the three kinds
+// of line end.
+void WriteTrickyHierarchy(const TempDir& dir) {
+    dir.write("root.sch", kHeader + "Title \"T\"\n" + SheetBlock("sub/a.sch") + Comp("R1", "1k") +
+                              SheetBlock("missing.sch") + SheetBlock("b.sch") +
+                              SheetBlock("sub/a.sch") + SheetBlock("root.sch") + Comp("R2", "2k"));
+    dir.write("sub/a.sch", kHeader + SheetBlock("c.sch") + Comp("R3", "3k"));
+    dir.write("sub/c.sch", WithLineEnds(kHeader + "$Comp\nL Device:R R4\nF1 \"root.sch\" 60\n" +
+                                            "$EndComp\n" + Comp("R5", "5k"),
+                                        "\r"));
+    dir.write("b.sch", WithLineEnds(kHeader + SheetBlock("sub/c.sch") + Comp("R6", "6k"), "\r\n"));
+}
+
+void ExpectTrickyBoxes(FakeUserPort& port) {
+    port.expect("File not found missing.sch", kLoadErr, 0);
+    port.expectPrefix("File root.sch refers back to itself", kLoadErr, 0);
+}
+
+}  // namespace
+
+TEST(FileReadAhead, TheLoaderGetsEveryFileAndTheSameDocumentAsWithout) {
+    struct Hierarchy {
+        std::filesystem::path dir;
+        std::string root;
+        std::function<void(FakeUserPort&)> boxes;
+    };
+    TempDir tricky;
+    WriteTrickyHierarchy(tricky);
+    std::vector<Hierarchy> hierarchies = {{tricky.path(), "root.sch", ExpectTrickyBoxes}};
+    for (const CorpusEntry& e : CorpusHierarchies())
+        hierarchies.push_back({e.folder, e.root, [](FakeUserPort&) {}});
+
+    for (const Hierarchy& h : hierarchies) {
+        SCOPED_TRACE(h.dir.string());
+        const LoadResult alone = Load(h.dir, h.root, 0, h.boxes);
+        ASSERT_FALSE(alone.logLines.empty());
+        // With a budget of one byte, the second thread waits for the loader after each file.
+        for (std::size_t budget : {FileReadAhead::kDefaultBudget, std::size_t{1}}) {
+            EXPECT_EQ(Load(h.dir, h.root, budget, h.boxes), alone);
+            // Every file the loader reads, in its order, was read ahead, byte for byte.
+            ScopedCwd cwd(h.dir);
+            FileReadAhead ahead(h.root, budget);
+            for (const std::string& line : alone.logLines) {
+                const std::string name = line.substr(std::string("Reading sheet ").size());
+                const std::optional<FileReadAhead::Read> read =
+                    ahead.take(name, *FileIdentity::of(name));
+                ASSERT_TRUE(read) << name;
+                EXPECT_EQ(std::string(read->bytes.get(), read->size), ReadFile(name)) << name;
+            }
+        }
+    }
+}
+
+TEST(FileReadAhead, WhatWasNotReadAheadOrHasBeenReplacedIsLeftToTheLoader) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    dir.write("root.sch", kHeader + SheetBlock("a.sch") + SheetBlock("pipe.sch") +
+                              SheetBlock("b.sch") + SheetBlock("a.sch"));
+    dir.write("a.sch", kHeader + Comp("R1", "1k"));
+    dir.write("b.sch", kHeader + Comp("R2", "2k"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.sch").c_str(), 0600), 0);
+    FileReadAhead ahead("root.sch");
+    EXPECT_FALSE(ahead.take("nothing.sch", *FileIdentity::of("root.sch")));
+    ASSERT_TRUE(ahead.take("root.sch", *FileIdentity::of("root.sch")));
+    // Another file under the name read: not handed over, and dropped.
+    EXPECT_FALSE(ahead.take("a.sch", *FileIdentity::of("b.sch")));
+    // A FIFO is never opened ahead (it would wait for a writer).
+    EXPECT_FALSE(ahead.take("pipe.sch", *FileIdentity::of("pipe.sch")));
+    // Taking b.sch drops nothing that comes after it: the second a.sch is still there.
+    const std::optional<FileReadAhead::Read> b = ahead.take("b.sch", *FileIdentity::of("b.sch"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->size, ReadFile("b.sch").size());
+    EXPECT_TRUE(ahead.take("a.sch", *FileIdentity::of("a.sch")));
+    EXPECT_FALSE(ahead.take("a.sch", *FileIdentity::of("a.sch")));
+
+    // Given up while it waits for room: nothing hangs.
+    FileReadAhead full("root.sch", 1);
+}
+
+TEST(FileReadAhead, SubSheetFilesAreThoseOfSheetBlocksInOrder) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> files;
+    } cases[] = {
+        {SheetBlock("a.sch") + SheetBlock("b b.sch"), {"a.sch", "b b.sch"}},
+        {WithLineEnds(SheetBlock("a.sch") + SheetBlock("b.sch"), "\r"), {"a.sch", "b.sch"}},
+        {WithLineEnds(SheetBlock("a.sch"), "\r\n"), {"a.sch"}},
+        // Inside a component block, and not at the start of a line, "$Sheet" starts nothing.
+        {"$Comp\n$Sheet\nF1 \"x.sch\" 60\n$EndSheet\n$EndComp\n" + SheetBlock("a.sch"), {"a.sch"}},
+        {"Text Notes 0 0 0 60 ~\nsee $Sheet\nF1 \"x.sch\" 60\n", {}},
+        // As the loader takes them: up to the last quote, or the whole rest.
+        {"$Sheet\nF1 \"a\"b.sch\" 60\nF1 \"no quote.sch\n$EndSheet", {"a\"b.sch", "no quote.sch"}},
+        {"$Sheet\nF1 \"last.sch\"", {"last.sch"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SubSheetFiles(c.text), c.files) << c.text;
+}
