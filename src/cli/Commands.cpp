@@ -152,7 +152,8 @@ int RunExport(Session& s) {
     return s.loadedClean() ? kExitOk : kExitFailed;
 }
 
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+         std::optional<Session>& session) {
     Arguments parsed;
     try {
         parsed = ParseArguments(args);
@@ -166,12 +167,12 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         out << HelpText(parsed.command);
         return kExitOk;
     }
-    Session session(parsed, out, err);
+    session.emplace(parsed, out, err);
     try {
         if (parsed.command == Command::Export || parsed.command == Command::Import)
             TableFileFormat(parsed.file, parsed.command);
-        if (!session.load()) return kExitFailed;
-        return Dispatch(session);
+        if (!session->load()) return kExitFailed;
+        return Dispatch(*session);
     } catch (const UsageError& e) {
         err << "zelvane-cli: " << e.what() << "\nTry 'zelvane-cli " << CommandName(e.command())
             << " --help'.\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@ namespace zelvane::cli {
 
 // The whole program: parses `args` (those after the program name), runs the command and
 // returns the exit status. Tables and diffs go to `out`, log lines and messages to `err`.
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The command's session, with the loaded document, is left in `session`.
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+         std::optional<Session>& session);
 
 int RunList(Session& s);
 int RunSet(Session& s);
