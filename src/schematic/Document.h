@@ -84,9 +84,17 @@ class Document {
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
 
+    // Calls f on every component in list order. A record is only ever linked in at the
+    // head and the links never change (sorting exchanges contents), so the list order is
+    // the reverse of the order the records were made in: the walk reads the records where
+    // they lie, one after another, instead of following each link.
+    template <class F>
+    void forEachComponent(F&& f) {
+        compStore_.forEachNewestFirst(f);
+    }
     template <class F>
     void forEachComponent(F&& f) const {
-        for (PKComponent c = compHead_; c; c = c->ps) f(*c);
+        compStore_.forEachNewestFirst(f);
     }
     template <class F>
     void forEachSheet(F&& f) const {

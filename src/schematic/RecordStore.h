@@ -23,6 +23,18 @@ class RecordStore {
 
     std::size_t size() const { return size_; }
 
+    // Calls f on every record, the last made first.
+    template <class F>
+    void forEachNewestFirst(F&& f) {
+        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
+            for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
+    }
+    template <class F>
+    void forEachNewestFirst(F&& f) const {
+        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
+            for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
+    }
+
     void clear() {
         blocks_.clear();
         size_ = 0;

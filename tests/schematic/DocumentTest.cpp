@@ -35,6 +35,15 @@ TEST(Document, InsertsAtTheHeadAndFindsTheFirstMatchInListOrder) {
     EXPECT_EQ(r1->Source, sub);
     EXPECT_EQ(doc.findSheet("Power"), sub);
     EXPECT_EQ(doc.findSheet("power"), nullptr);
+
+    // The walk over the list visits the records the links lead to, in their order, also
+    // over many blocks of records.
+    for (int i = 0; i < 5000; ++i) doc.insertComponent(i % 2 ? sub : root);
+    std::vector<const TKComponent*> linked, walked;
+    for (PKComponent c = doc.fComp(); c; c = c->ps) linked.push_back(c);
+    doc.forEachComponent([&](const TKComponent& c) { walked.push_back(&c); });
+    EXPECT_EQ(walked.size(), 5003u);
+    EXPECT_EQ(walked, linked);
 }
 
 TEST(Document, ExchangeMovesTextsModifiedAndSourceButNotPositionalMarks) {
