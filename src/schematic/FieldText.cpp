@@ -1,10 +1,31 @@
 #include "FieldText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelvane {
 
 namespace {
 constexpr std::string_view kHeaderStem = "EESchema Schematic File Version ";
 constexpr std::size_t kMaxFieldDigits = 6;
+
+// The first '"' or '\\' in [from, to), or `to` when there is none.
+const char* FindQuoteOrBackslash(const char* from, const char* to) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
+            return from + __builtin_ctz(mask);
+    }
+#endif
+    while (from < to && *from != '"' && *from != '\\') ++from;
+    return from;
+}
 }  // namespace
 
 bool IsHeaderLine(std::string_view line) {
@@ -39,12 +60,12 @@ std::optional<NamedFieldLine> ParseNamedFieldLine(std::string_view line) {
 }
 
 std::size_t ClosingQuote(std::string_view rest) {
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '\\') {
-            ++i;  // the escaped character, whatever it is
-        } else if (rest[i] == '"') {
-            return i;
-        }
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size();
+    for (const char* at = FindQuoteOrBackslash(begin, end); at != end;) {
+        if (*at == '"') return static_cast<std::size_t>(at - begin);
+        if (end - at <= 2) break;
+        at = FindQuoteOrBackslash(at + 2, end);  // past the backslash and the byte it escapes
     }
     return std::string_view::npos;
 }

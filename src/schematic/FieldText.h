@@ -12,6 +12,7 @@ inline constexpr std::string_view kTitlePrefix = "Title \"";
 inline constexpr std::string_view kCompStart = "$Comp";
 inline constexpr std::string_view kCompEnd = "$EndComp";
 inline constexpr std::string_view kPartPrefix = "L ";
+inline constexpr std::string_view kReferenceFieldPrefix = "F 0 ";
 inline constexpr std::string_view kValuePrefix = "F 1 \"";
 inline constexpr std::string_view kFootprintPrefix = "F 2 \"";
 inline constexpr std::string_view kUserFieldPrefix = "F 3 \"";

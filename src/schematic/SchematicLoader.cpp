@@ -68,6 +68,7 @@ class Loader {
     [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
     [[gnu::noinline]] void readComponentBlock(FileRead& file);
     void joinGroup(PKComponent comp, FileRead& file);
+    void readField(std::string_view line, TKComponent& comp);
     void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN);
     [[gnu::noinline]] void takeTitle(std::string_view line, const std::string& FN);
@@ -193,31 +194,44 @@ void Loader::readComponentBlock(FileRead& file) {
     PKComponent comp = nullptr;
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
-        if (ST == kCompEnd) return;
-        if (ST.starts_with(kPartPrefix)) {
-            if (ST.find('#') != std::string_view::npos) {
-                // Power symbols and flags: the whole block is passed over.
-                for (in.skipLinesNotStartingWith('$'); !in.atEnd();
-                     in.skipLinesNotStartingWith('$'))
-                    if (in.readLine() == kCompEnd) return;
-                return;
-            }
-            comp = doc_.insertComponent(file.sheet);
-            comp->Part = doc_.keepText(PartLineName(ST));
-            comp->Reference = doc_.keepText(PartLineReference(ST));
-            joinGroup(comp, file);
-            continue;
+        // Only the part line, the field lines and the end of the block matter: the first
+        // byte tells them from the unit, position and orientation lines.
+        switch (ST.empty() ? '\0' : ST.front()) {
+            case '$':
+                if (ST == kCompEnd) return;
+                continue;
+            case 'F':
+                // Field 0 repeats the reference of the part line; it is not read.
+                if (comp != nullptr && !ST.starts_with(kReferenceFieldPrefix)) readField(ST, *comp);
+                continue;
+            case 'L':
+                break;
+            default:
+                continue;
         }
-        if (comp == nullptr) continue;
-        int kind = FieldLineKind(ST);
-        if (kind == 0) {
-            readNamedField(ST, *comp);
-            continue;
+        if (!ST.starts_with(kPartPrefix)) continue;
+        if (ST.find('#') != std::string_view::npos) {
+            // Power symbols and flags: the whole block is passed over.
+            for (in.skipLinesNotStartingWith('$'); !in.atEnd(); in.skipLinesNotStartingWith('$'))
+                if (in.readLine() == kCompEnd) return;
+            return;
         }
-        std::string_view text = FieldText(ST.substr(kValuePrefix.size()));
-        RecordText& field = kind == 1 ? comp->Value : kind == 2 ? comp->Footpr : comp->UserField;
-        field = doc_.keepText(text);
+        comp = doc_.insertComponent(file.sheet);
+        comp->Part = doc_.keepText(PartLineName(ST));
+        comp->Reference = doc_.keepText(PartLineReference(ST));
+        joinGroup(comp, file);
     }
+}
+
+void Loader::readField(std::string_view line, TKComponent& comp) {
+    const int kind = FieldLineKind(line);
+    if (kind == 0) {
+        readNamedField(line, comp);
+        return;
+    }
+    std::string_view text = FieldText(line.substr(kValuePrefix.size()));
+    RecordText& field = kind == 1 ? comp.Value : kind == 2 ? comp.Footpr : comp.UserField;
+    field = doc_.keepText(text);
 }
 
 // A block read before (the file is used by several sheets) is the same component; so are
