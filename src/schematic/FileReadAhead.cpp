@@ -100,8 +100,8 @@ void FileReadAhead::readAll() {
         last = readFile(opened->file);
         if (!last) continue;
         std::vector<std::string> names = SubSheetFiles({last->bytes.get(), last->size});
-        for (auto it = names.rbegin(); it != names.rend(); ++it)
-            next.push_back({std::move(*it), opened});
+        std::reverse(names.begin(), names.end());  // the first sub-sheet is read next
+        for (std::string& name : names) next.push_back({std::move(name), opened});
     }
 }
 
