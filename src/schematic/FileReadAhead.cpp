@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FieldText.h"
 #include "SheetFiles.h"
 
 namespace zelvane {
@@ -99,7 +100,8 @@ void FileReadAhead::readAll() {
         if (!handOver(std::move(last), opened ? opened->file : std::string()) || !opened) return;
         last = readFile(opened->file);
         if (!last) continue;
-        std::vector<std::string> names = SubSheetFiles({last->bytes.get(), last->size});
+        std::vector<std::string> names =
+            SubSheetFiles({last->bytes.get(), last->size}, last->lines);
         std::reverse(names.begin(), names.end());  // the first sub-sheet is read next
         for (std::string& name : names) next.push_back({std::move(name), opened});
     }
@@ -151,6 +153,7 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
         }
     }
     read.hash.update(read.bytes.get(), read.size);
+    read.lines = IndexLines({read.bytes.get(), read.size}, kLoaderLineStarts);
     return read;
 }
 

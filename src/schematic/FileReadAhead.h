@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "FileBytes.h"
 #include "FileIdentity.h"
-#include "FileStamp.h"
 
 namespace zelvane {
 
@@ -25,14 +23,8 @@ namespace zelvane {
 // regular files or fail to read are left to the loader, which reports them.
 class FileReadAhead {
   public:
-    // One file as read, whole.
-    struct Read {
-        std::string name;  // as found, relative or absolute like the loader's names
-        struct stat opened {};
-        std::unique_ptr<char[]> bytes;
-        std::size_t size = 0;
-        ByteHash hash;
-    };
+    // One file as read, whole, with the lines the loader takes (kLoaderLineStarts).
+    using Read = FileBytes;
 
     // Starts reading `rootFile` and its sub-sheets on a second thread; nullptr when the
     // machine runs one thread at a time or no thread can be started.

@@ -32,16 +32,17 @@ LineReader::LineReader(ReadFn read, std::string fileName)
       buf_(std::make_unique_for_overwrite<char[]>(kChunk)),
       capacity_(kChunk) {}
 
-LineReader::LineReader(std::string fileName, const struct stat& opened,
-                       std::unique_ptr<char[]> bytes, std::size_t size, const ByteHash& hash)
-    : fileName_(std::move(fileName)),
-      buf_(std::move(bytes)),
-      capacity_(size),
-      end_(size),
+LineReader::LineReader(FileBytes file)
+    : fileName_(std::move(file.name)),
+      buf_(std::move(file.bytes)),
+      capacity_(file.size),
+      end_(file.size),
       eof_(true),
-      hash_(hash),
-      opened_(opened),
-      haveOpened_(true) {}
+      hash_(file.hash),
+      opened_(file.opened),
+      haveOpened_(true),
+      indexed_(true),
+      lines_(std::move(file.lines)) {}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -95,6 +96,13 @@ bool LineReader::fill() {
 // The byte is searched for, not the line ends: a line begins with it where the byte before
 // is a line end.
 void LineReader::skipLinesNotStartingWith(char first) {
+    if (indexed_) {
+        auto begins = [&](const LineSpan& line) {
+            return line.size > 0 && buf_[line.start] == first;
+        };
+        while (nextLine_ < lines_.size() && !begins(lines_[nextLine_])) ++nextLine_;
+        return;
+    }
     if (atEnd() || buf_[pos_] == first) return;
     std::size_t scan = pos_ + 1;  // the byte before `scan` has been read
     for (;;) {

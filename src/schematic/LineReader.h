@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "FileBytes.h"
 #include "FileStamp.h"
 
 namespace zelvane {
@@ -31,19 +32,23 @@ class LineReader {
     explicit LineReader(const std::string& fileName);
     // Reads through `read`; `fileName` only names the file in error texts.
     LineReader(ReadFn read, std::string fileName);
-    // Reads the `size` bytes of `bytes`: the whole of the file `fileName` as read from its
-    // opening (`opened`, its state then) to its end, `hash` fed with every byte.
-    LineReader(std::string fileName, const struct stat& opened, std::unique_ptr<char[]> bytes,
-               std::size_t size, const ByteHash& hash);
+    // Reads a whole file read before, and of its lines only those in `file.lines`: the
+    // other lines are passed over as if they were not there.
+    explicit LineReader(FileBytes file);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
     // True when no byte is left to read.
-    bool atEnd() { return pos_ >= end_ && !fill(); }
+    bool atEnd() { return indexed_ ? nextLine_ >= lines_.size() : pos_ >= end_ && !fill(); }
 
     // The next line; the view stays valid until the next call.
     std::string_view readLine() {
+        if (indexed_) {
+            if (nextLine_ >= lines_.size()) return {};
+            const LineSpan line = lines_[nextLine_++];
+            return {buf_.get() + line.start, line.size};
+        }
         // Most lines end inside the buffer, before its last byte (a CR there may pair with
         // an LF not read yet): those are found here, the rest out of line.
         const char* base = buf_.get();
@@ -109,6 +114,10 @@ class LineReader {
     ByteHash hash_;
     struct stat opened_ {};
     bool haveOpened_ = false;
+    // For a file read before: the lines to read, and the next of them.
+    bool indexed_ = false;
+    std::vector<LineSpan> lines_;
+    std::size_t nextLine_ = 0;
 };
 
 }  // namespace zelvane

@@ -102,8 +102,7 @@ std::unique_ptr<LineReader> Loader::openReader(const std::string& FN,
                                                const std::optional<FileIdentity>& id) {
     if (ahead_ && id) {
         if (std::optional<FileReadAhead::Read> read = ahead_->take(FN, *id))
-            return std::make_unique<LineReader>(std::move(read->name), read->opened,
-                                                std::move(read->bytes), read->size, read->hash);
+            return std::make_unique<LineReader>(std::move(*read));
     }
     return std::make_unique<LineReader>(FN);
 }

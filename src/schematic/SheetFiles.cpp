@@ -1,10 +1,7 @@
 #include "SheetFiles.h"
 
-#include <cstring>
-
 #include "FieldText.h"
 #include "FileIdentity.h"
-#include "LineReader.h"
 
 namespace zelvane {
 
@@ -33,40 +30,23 @@ std::optional<std::string> FindSheetFile(const std::string& name, const std::str
     return std::nullopt;
 }
 
-// Blocks begin and end at lines that begin with '$': the text is searched for that byte
-// alone, and only a sheet block is read line by line.
-std::vector<std::string> SubSheetFiles(std::string_view text) {
+std::vector<std::string> SubSheetFiles(std::string_view text, const std::vector<LineSpan>& lines) {
     std::vector<std::string> files;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    auto lineAt = [&](const char* at) {
-        return std::string_view(at,
-                                static_cast<std::size_t>(LineReader::FindLineEnd(at, end) - at));
-    };
-    auto nextLine = [&](std::string_view line) {
-        const char* at = line.data() + line.size();
-        if (at < end && *at++ == '\r' && at < end && *at == '\n') ++at;
-        return at;
-    };
-    bool inComponent = false;
-    for (const char* at = begin; at < end;) {
-        const char* dollar =
-            static_cast<const char*>(std::memchr(at, '$', static_cast<std::size_t>(end - at)));
-        if (dollar == nullptr) break;
-        at = dollar + 1;
-        if (dollar != begin && dollar[-1] != '\n' && dollar[-1] != '\r') continue;
-        std::string_view line = lineAt(dollar);
-        at = nextLine(line);
-        if (inComponent) {
-            inComponent = line != kCompEnd;
-        } else if (line == kCompStart) {
-            inComponent = true;
-        } else if (line == kSheetStart) {
-            while (at < end && (line = lineAt(at)) != kSheetEnd) {
+    enum class Block { None, Component, Sheet } block = Block::None;
+    for (const LineSpan& span : lines) {
+        const std::string_view line = text.substr(span.start, span.size);
+        switch (block) {
+            case Block::None:
+                if (line == kCompStart) block = Block::Component;
+                if (line == kSheetStart) block = Block::Sheet;
+                break;
+            case Block::Component:
+                if (line == kCompEnd) block = Block::None;
+                break;
+            case Block::Sheet:
+                if (line == kSheetEnd) block = Block::None;
                 if (line.starts_with(kSheetFilePrefix)) files.emplace_back(SheetLineFile(line));
-                at = nextLine(line);
-            }
-            at = nextLine(line);
+                break;
         }
     }
     return files;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FileBytes.h"
+
 namespace zelvane {
 
 // The folder part of a file name, with its final slash; "" for a bare name.
@@ -23,7 +25,8 @@ std::optional<std::string> FindSheetFile(const std::string& name, const std::str
                                          const std::string* parentFile);
 
 // The files named by the sheet blocks of a whole schematic text, in order, as the loader
-// meets them: lines of component blocks are passed over.
-std::vector<std::string> SubSheetFiles(std::string_view text);
+// meets them: `lines` are the text's lines the loader takes (IndexLines with
+// kLoaderLineStarts), and the lines of component blocks are passed over.
+std::vector<std::string> SubSheetFiles(std::string_view text, const std::vector<LineSpan>& lines);
 
 }  // namespace zelvane

@@ -9,6 +9,7 @@
 
 #include "Corpus.h"
 #include "FakeUserPort.h"
+#include "FieldText.h"
 #include "FileReadAhead.h"
 #include "LoadedFolder.h"
 #include "SchematicLoader.h"
@@ -167,5 +168,6 @@ TEST(FileReadAhead, SubSheetFilesAreThoseOfSheetBlocksInOrder) {
         {"$Sheet\nF1 \"a\"b.sch\" 60\nF1 \"no quote.sch\n$EndSheet", {"a\"b.sch", "no quote.sch"}},
         {"$Sheet\nF1 \"last.sch\"", {"last.sch"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SubSheetFiles(c.text), c.files) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(SubSheetFiles(c.text, IndexLines(c.text, kLoaderLineStarts)), c.files) << c.text;
 }

@@ -90,6 +90,36 @@ TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
         EXPECT_EQ(Lines(bytes, chunk, '$'), dollarLines) << "chunk " << chunk;
         EXPECT_EQ(Lines("$a\r$b\n$c\r\nd$\r\n$", chunk, '$'), (V{"$a", "$b", "$c", "$"}));
     }
+
+    // A file read whole, with the index of the lines to read: the first line and those
+    // that begin with one of the given bytes, nothing else; skipping works the same.
+    auto indexed = [&](const std::string& text, std::string_view starts, char first) {
+        FileBytes file;
+        file.bytes = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), file.bytes.get());
+        file.size = text.size();
+        file.lines = IndexLines(text, starts);
+        LineReader in(std::move(file));
+        V out;
+        for (;;) {
+            if (first != 0 && !out.empty()) in.skipLinesNotStartingWith(first);
+            if (in.atEnd()) break;
+            out.emplace_back(in.readLine());
+        }
+        EXPECT_EQ(in.readLine(), "");
+        return out;
+    };
+    V wanted = {expected.front()};
+    for (std::size_t i = 1; i < expected.size(); ++i)
+        if (!expected[i].empty() &&
+            std::string_view("$FLT").find(expected[i][0]) != std::string_view::npos)
+            wanted.push_back(expected[i]);
+    EXPECT_EQ(indexed(bytes, "$FLT", 0), wanted);
+    dollarLines.insert(dollarLines.begin(), expected.front());
+    EXPECT_EQ(indexed(bytes, "$FLT", '$'), dollarLines);
+    EXPECT_EQ(indexed("", "$", 0), V{});
+    EXPECT_EQ(indexed("\n", "$", 0), V{""});
+    EXPECT_EQ(indexed("x\r\n\r\n$a\r", "$", 0), (V{"x", "$a"}));
 }
 
 TEST(LineReader, TakesLinesLongerThanItsBuffer) {
