@@ -96,6 +96,9 @@ void ScaleRun::generate() {
         WithSeparators(generated_.files.size()) + " / " + WithSeparators(generated_.sheetRecords));
     put("size of the files", ResultTable::mebibytes(static_cast<double>(generated_.bytes)));
     put("writing the hierarchy (generator, for reference)", ResultTable::millis(watch.seconds()));
+    // Written out before anything is timed: the kernel writing back the new files would
+    // take a core from the timed runs.
+    ::sync();
 }
 
 // The machine's own speed at reading the same files: the floor for a load.

@@ -96,6 +96,7 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     shape.components = n;
     shape.sheetFiles = std::max<std::size_t>(3, n / opt.perSheet);
     const GeneratedHierarchy g = HierarchyGenerator(shape).write(work);
+    ::sync();  // no writeback of the new files during the timed runs
     fs::current_path(work);
     auto put = [&](const std::string& row, const std::string& figure,
                    const std::string& target = {}) {

@@ -49,11 +49,18 @@ void RowOutput::prefetch(const std::vector<const TKComponent*>& rows, std::size_
                          std::size_t end) const {
     constexpr std::size_t kRecordsAhead = 8;
     constexpr std::size_t kTextsAhead = 4;
-    if (r + kRecordsAhead < end) __builtin_prefetch(rows[r + kRecordsAhead]);
-    if (r + kTextsAhead < end)
+    if (r + kRecordsAhead < end) {
+        // Every cache line of the record: its texts and named fields lie across them.
+        const char* record = reinterpret_cast<const char*>(rows[r + kRecordsAhead]);
+        for (std::size_t line = 0; line < sizeof(TKComponent); line += 64)
+            __builtin_prefetch(record + line);
+    }
+    if (r + kTextsAhead < end) {
+        const TKComponent& c = *rows[r + kTextsAhead];
+        __builtin_prefetch(c.Named.data());
         for (ColumnId column : columns_)
-            if (!IsNamedColumn(column))
-                __builtin_prefetch(CellText(*rows[r + kTextsAhead], column).data());
+            if (!IsNamedColumn(column)) __builtin_prefetch(CellText(c, column).data());
+    }
 }
 
 void RowOutput::appendDelimited(std::string& text, const std::vector<const TKComponent*>& rows,
