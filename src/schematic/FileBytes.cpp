@@ -45,8 +45,8 @@ class LineCutter {
 
     std::vector<LineSpan> finish() {
         if (next_ < text_.size()) take(text_.size());  // a last line without a line end
-        lines_.resize(count_);
-        return std::move(lines_);
+        // The lines kept, in a block of their own size: a file may wait a while to be read.
+        return {lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count_)};
     }
 
   private:

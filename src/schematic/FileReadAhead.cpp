@@ -18,6 +18,11 @@ namespace {
 // A larger file is left to the loader, which reads it a block at a time.
 constexpr std::size_t kLargestFile = std::size_t{32} << 20;
 
+// What a file read ahead holds: its bytes and its line index.
+std::size_t MemoryOf(const FileBytes& read) {
+    return read.size + read.lines.size() * sizeof(LineSpan);
+}
+
 struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
@@ -110,7 +115,7 @@ void FileReadAhead::readAll() {
 bool FileReadAhead::handOver(std::optional<Read> read, const std::string& nextName) {
     std::unique_lock lock(mutex_);
     if (read) {
-        readyBytes_ += read->size;
+        readyBytes_ += MemoryOf(*read);
         ready_.push_back(std::move(*read));
     }
     current_ = nextName;
@@ -166,7 +171,7 @@ std::optional<FileReadAhead::Read> FileReadAhead::take(const std::string& name,
         if (it != ready_.end()) {
             // What was read before it, the loader has gone past.
             Read read = std::move(*it);
-            for (auto r = ready_.begin(); r != it + 1; ++r) readyBytes_ -= r->size;
+            for (auto r = ready_.begin(); r != it + 1; ++r) readyBytes_ -= MemoryOf(*r);
             ready_.erase(ready_.begin(), it + 1);
             lock.unlock();
             changed_.notify_all();

@@ -30,7 +30,8 @@ class FileReadAhead {
     // machine runs one thread at a time or no thread can be started.
     static std::unique_ptr<FileReadAhead> start(const std::string& rootFile);
 
-    // Bytes read ahead and not yet taken, at most (a file more may be on its way).
+    // Memory of the files read ahead and not yet taken (bytes and line indexes), at most;
+    // a file more may be on its way.
     static constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
 
     explicit FileReadAhead(const std::string& rootFile, std::size_t budget = kDefaultBudget);
@@ -59,8 +60,8 @@ class FileReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Read> ready_;
-    std::size_t readyBytes_ = 0;
-    std::string current_;  // the file being read next; "" after the last
+    std::size_t readyBytes_ = 0;  // memory of ready_
+    std::string current_;         // the file being read next; "" after the last
     bool stop_ = false;
     std::thread thread_;
 };
