@@ -34,19 +34,22 @@ void RowOutput::writeDelimited(std::ostream& out, const std::vector<const TKComp
     std::string header;
     AppendDelimitedRow(header, std::vector<std::string_view>(names_.begin(), names_.end()), format);
     Write(out, header);
-    writeBlocks(out, rows, &RowOutput::appendDelimited, &format);
+    writeBlocks(out, rows.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+        appendDelimited(text, rows, begin, end, format);
+    });
 }
 
 void RowOutput::writeJson(std::ostream& out, const std::vector<const TKComponent*>& rows) const {
     out << '[';
-    writeBlocks(out, rows, &RowOutput::appendJson, nullptr);
+    writeBlocks(out, rows.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+        appendJson(text, rows, begin, end);
+    });
     out << (rows.empty() ? "]\n" : "\n]\n");
 }
 
 // Sorted rows lie far apart in memory: the records a few rows ahead, and the texts of the
 // next rows, are asked for while this row is written.
-void RowOutput::prefetch(const std::vector<const TKComponent*>& rows, std::size_t r,
-                         std::size_t end) const {
+void RowOutput::prefetch(const Rows& rows, std::size_t r, std::size_t end) const {
     constexpr std::size_t kRecordsAhead = 8;
     constexpr std::size_t kTextsAhead = 4;
     if (r + kRecordsAhead < end) {
@@ -63,20 +66,19 @@ void RowOutput::prefetch(const std::vector<const TKComponent*>& rows, std::size_
     }
 }
 
-void RowOutput::appendDelimited(std::string& text, const std::vector<const TKComponent*>& rows,
-                                std::size_t begin, std::size_t end,
-                                const DelimitedFormat* format) const {
+void RowOutput::appendDelimited(std::string& text, const Rows& rows, std::size_t begin,
+                                std::size_t end, const DelimitedFormat& format) const {
     std::vector<std::string_view> cells(columns_.size());
     for (std::size_t r = begin; r < end; ++r) {
         prefetch(rows, r, end);
         for (std::size_t i = 0; i < columns_.size(); ++i)
             cells[i] = CellText(*rows[r], columns_[i]);
-        AppendDelimitedRow(text, cells, *format);
+        AppendDelimitedRow(text, cells, format);
     }
 }
 
-void RowOutput::appendJson(std::string& text, const std::vector<const TKComponent*>& rows,
-                           std::size_t begin, std::size_t end, const DelimitedFormat*) const {
+void RowOutput::appendJson(std::string& text, const Rows& rows, std::size_t begin,
+                           std::size_t end) const {
     for (std::size_t r = begin; r < end; ++r) {
         prefetch(rows, r, end);
         text += r == 0 ? "\n{" : ",\n{";
@@ -93,17 +95,16 @@ void RowOutput::appendJson(std::string& text, const std::vector<const TKComponen
 // Formats block after block and writes each as soon as it and the blocks before it are
 // done. With two threads, the next block is formatted on the second thread meanwhile; the
 // document is only read.
-void RowOutput::writeBlocks(std::ostream& out, const std::vector<const TKComponent*>& rows,
-                            FormatFn format, const DelimitedFormat* delimited) const {
-    const bool twoThreads = std::thread::hardware_concurrency() > 1 && rows.size() > kBlockRows;
+void RowOutput::writeBlocks(std::ostream& out, std::size_t rowCount, const AppendRows& append) {
+    const bool twoThreads = std::thread::hardware_concurrency() > 1 && rowCount > kBlockRows;
     auto formatted = [&](std::size_t begin, std::size_t end) {
         std::string text;
-        (this->*format)(text, rows, begin, end, delimited);
+        append(text, begin, end);
         return text;
     };
-    for (std::size_t begin = 0; begin < rows.size();) {
-        const std::size_t mid = std::min(rows.size(), begin + kBlockRows);
-        std::size_t end = twoThreads ? std::min(rows.size(), mid + kBlockRows) : mid;
+    for (std::size_t begin = 0; begin < rowCount;) {
+        const std::size_t mid = std::min(rowCount, begin + kBlockRows);
+        std::size_t end = twoThreads ? std::min(rowCount, mid + kBlockRows) : mid;
         std::future<std::string> next;
         if (mid < end) {
             try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,19 +24,15 @@ class RowOutput {
     void writeJson(std::ostream& out, const std::vector<const TKComponent*>& rows) const;
 
   private:
+    using Rows = std::vector<const TKComponent*>;
     // Appends the rows [begin, end) to `text`.
-    using FormatFn = void (RowOutput::*)(std::string& text,
-                                         const std::vector<const TKComponent*>& rows,
-                                         std::size_t begin, std::size_t end,
-                                         const DelimitedFormat* format) const;
-    void appendDelimited(std::string& text, const std::vector<const TKComponent*>& rows,
-                         std::size_t begin, std::size_t end, const DelimitedFormat* format) const;
-    void appendJson(std::string& text, const std::vector<const TKComponent*>& rows,
-                    std::size_t begin, std::size_t end, const DelimitedFormat* format) const;
-    void writeBlocks(std::ostream& out, const std::vector<const TKComponent*>& rows,
-                     FormatFn format, const DelimitedFormat* delimited) const;
-    void prefetch(const std::vector<const TKComponent*>& rows, std::size_t r,
-                  std::size_t end) const;
+    using AppendRows = std::function<void(std::string& text, std::size_t begin, std::size_t end)>;
+
+    void appendDelimited(std::string& text, const Rows& rows, std::size_t begin, std::size_t end,
+                         const DelimitedFormat& format) const;
+    void appendJson(std::string& text, const Rows& rows, std::size_t begin, std::size_t end) const;
+    static void writeBlocks(std::ostream& out, std::size_t rowCount, const AppendRows& append);
+    void prefetch(const Rows& rows, std::size_t r, std::size_t end) const;
 
     std::vector<ColumnId> columns_;
     std::vector<std::string> names_;
