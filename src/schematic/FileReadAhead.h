@@ -41,8 +41,8 @@ class FileReadAhead {
     FileReadAhead& operator=(const FileReadAhead&) = delete;
 
     // The bytes of `name` when they were read ahead from the file `id`; else nullopt.
-    // Files read ahead of ones asked for later are dropped. Waits while `name` is being
-    // read.
+    // What was read ahead before `name` is dropped: the loader has gone past it. Waits
+    // while `name` is being read.
     std::optional<Read> take(const std::string& name, const FileIdentity& id);
 
   private:
