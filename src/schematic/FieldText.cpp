@@ -1,8 +1,6 @@
 #include "FieldText.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "ByteSearch.h"
 
 namespace zelvane {
 
@@ -12,19 +10,7 @@ constexpr std::size_t kMaxFieldDigits = 6;
 
 // The first '"' or '\\' in [from, to), or `to` when there is none.
 const char* FindQuoteOrBackslash(const char* from, const char* to) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; to - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i hits =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
-            return from + __builtin_ctz(mask);
-    }
-#endif
-    while (from < to && *from != '"' && *from != '\\') ++from;
-    return from;
+    return FindEitherByte(from, to, '"', '\\');
 }
 }  // namespace
 

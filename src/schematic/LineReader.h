@@ -9,10 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "ByteSearch.h"
 #include "FileBytes.h"
 #include "FileStamp.h"
 
@@ -69,31 +66,17 @@ class LineReader {
     // next line that does, or atEnd() is true.
     void skipLinesNotStartingWith(char first);
 
-    // The first LF or CR in [from, to), or `to` when there is none.
-    static const char* FindLineEnd(const char* from, const char* to) {
-#if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (; to - from >= 16; from += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
-            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
-                return from + __builtin_ctz(mask);
-        }
-#endif
-        while (from < to && *from != '\n' && *from != '\r') ++from;
-        return from;
-    }
-
-    const std::string& fileName() const {
-        return fileName_;
-    }
+    const std::string& fileName() const { return fileName_; }
 
     // For a reader opened by file name and read to its end: the file's size and time when
     // it was opened and a hash of every byte read. Otherwise an unknown stamp.
     FileStamp stamp() const;
 
   private:
+    // The first LF or CR in [from, to), or `to` when there is none.
+    static const char* FindLineEnd(const char* from, const char* to) {
+        return FindEitherByte(from, to, '\n', '\r');
+    }
     // Closes the file and throws IoError unless it is a regular file or a folder.
     void refuseSpecialFile();
     // Reads more bytes behind the unread ones; returns false at the end of the file.

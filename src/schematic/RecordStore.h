@@ -26,13 +26,11 @@ class RecordStore {
     // Calls f on every record, the last made first.
     template <class F>
     void forEachNewestFirst(F&& f) {
-        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
-            for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
+        NewestFirst(blocks_, f);
     }
     template <class F>
     void forEachNewestFirst(F&& f) const {
-        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
-            for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
+        NewestFirst(blocks_, f);
     }
 
     void clear() {
@@ -41,6 +39,12 @@ class RecordStore {
     }
 
   private:
+    template <class Blocks, class F>
+    static void NewestFirst(Blocks& blocks, F& f) {
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
+    }
+
     std::vector<std::vector<T>> blocks_;
     std::size_t size_ = 0;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zelvane {
+
+// The first byte in [from, to) that is `a` or `b`, or `to` when there is none; 16 bytes
+// per step where SSE2 is there.
+inline const char* FindEitherByte(const char* from, const char* to, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
+            return from + __builtin_ctz(mask);
+    }
+#endif
+    while (from < to && *from != a && *from != b) ++from;
+    return from;
+}
+
+}  // namespace zelvane
