@@ -21,12 +21,12 @@ const char* const kNothingChanges = "No file would change.\n";
 std::string ReviewText(const std::vector<FilePlan>& plans) {
     std::string out;
     for (const FilePlan& plan : plans) {
-        if (!plan.rewrite()) continue;
+        if (!plan.rewrite() && plan.copy.unknownReferences.empty()) continue;
         out += "=== " + plan.fileName + " ===\n";
         if (plan.changedOnDisk) out += "(changed on disk since it was loaded)\n";
         for (const std::string& ref : plan.copy.unknownReferences)
             out += "(no component for the block of " + ref + "; it stays as it is)\n";
-        out += FormatUnifiedDiff(plan, kContextLines) + "\n";
+        if (plan.rewrite()) out += FormatUnifiedDiff(plan, kContextLines) + "\n";
     }
     return out.empty() ? kNothingChanges : out;
 }

@@ -10,9 +10,9 @@ namespace zelvane::cli {
 std::string DryRunDiff(Document& doc, UserPort& port) {
     std::string diff;
     for (const FilePlan& plan : PlanSave(doc, port)) {
-        if (!plan.rewrite()) continue;
         for (const std::string& ref : plan.copy.unknownReferences)
             port.message(kComponentNotFound + ref, kSaverTitle, kFlagsOk);
+        if (!plan.rewrite()) continue;
         diff += FormatUnifiedDiff(plan);
     }
     return diff;

@@ -17,6 +17,9 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Source, b.Source);
     swap(a.Serial, b.Serial);
     swap(a.Block, b.Block);
+    swap(a.Stamp, b.Stamp);
+    swap(a.Twin, b.Twin);
+    swap(a.Unit, b.Unit);
     swap(a.Named, b.Named);
 }
 
@@ -31,7 +34,17 @@ void MoveContents(TKComponent& to, TKComponent& from) noexcept {
     to.Source = from.Source;
     to.Serial = from.Serial;
     to.Block = from.Block;
+    to.Stamp = std::move(from.Stamp);
+    to.Twin = from.Twin;
+    to.Unit = from.Unit;
     to.Named = std::move(from.Named);
+}
+
+std::string InstanceId(const TKComponent& c) {
+    std::string id = c.Source ? c.Source->Path : std::string("/");
+    id += c.Stamp.view();
+    if (c.Twin > 0) id += "#" + std::to_string(c.Twin + 1);
+    return id;
 }
 
 const RecordText* FindNamedField(const TKComponent& c, std::uint32_t name) {

@@ -21,9 +21,10 @@ inline constexpr std::string_view kSheetEnd = "$EndSheet";
 inline constexpr std::string_view kSheetNamePrefix = "F0 \"";
 inline constexpr std::string_view kSheetFilePrefix = "F1 \"";
 
-// The first bytes of the lines the loader takes ('$' blocks, 'F' fields, 'L' part lines,
-// 'T' the title); it passes over every other line but a file's first.
-inline constexpr std::string_view kLoaderLineStarts = "$FLT";
+// The first bytes of the lines the loader takes ('$' blocks, 'A' instance lines, 'F' fields,
+// 'L' part lines, 'T' the title, 'U' unit and time stamp lines); it passes over every other
+// line but a file's first.
+inline constexpr std::string_view kLoaderLineStarts = "$AFLTU";
 
 // True for the first line of a file the loader reads: "EESchema Schematic File Version N",
 // N from 1 to 4, alone or followed by a space and any text (older files carry a date).

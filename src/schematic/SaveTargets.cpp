@@ -121,7 +121,13 @@ void TargetFinder::buildLookups() {
         BlockLookup& blocks = lookups_[*file.id];
         if (blocks.size() <= c.Block) blocks.resize(c.Block + std::size_t{1});
         BlockEntry& entry = blocks[c.Block];
-        entry.reference = c.Reference;
+        if (entry.part.data() == nullptr || c.Serial < entry.serial) {
+            entry.stamp = c.Stamp;
+            entry.twin = c.Twin;
+            entry.part = c.Part;
+            entry.reference = c.Reference;
+            entry.serial = c.Serial;
+        }
         if (c.Modified && !entry.modified) entry.modified = &c;
     });
 }

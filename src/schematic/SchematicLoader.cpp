@@ -9,10 +9,12 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "FieldText.h"
 #include "FileIdentity.h"
+#include "InstanceLines.h"
 #include "LineReader.h"
 #include "SheetFiles.h"
 
@@ -26,7 +28,10 @@ class Loader {
         : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)), ahead_(ahead) {}
 
     void loadFile(std::string FN, const std::string& TITLE, bool root,
-                  const std::string* parentFile);
+                  const std::string* parentFile, std::string path);
+
+    // Puts the contents that stand for one component into one edit group.
+    void formGroups();
 
   private:
     // What the reads of one file have made so far: the content of each listed block, by
@@ -35,13 +40,28 @@ class Loader {
         std::vector<std::uint32_t> serialOfBlock;
     };
 
-    // The first content made for each annotated reference of a file, while the file is
-    // read for the first time: later reads find every block in FileBlocks. The nodes of a
-    // usual file fit in the buffer, and are given back while they are still in the cache.
-    struct ReferenceMap {
+    // How many listed blocks of one read of a file had each time stamp so far. The nodes
+    // of a usual file fit in the buffer, and are given back while they are still in the
+    // cache.
+    struct StampCounts {
         std::array<std::byte, 16384> buffer;
         std::pmr::monotonic_buffer_resource nodes{buffer.data(), buffer.size()};
-        std::pmr::unordered_map<std::string_view, std::uint32_t> serialOf{&nodes};
+        std::pmr::unordered_map<std::string_view, std::uint32_t> count{&nodes};
+    };
+
+    // The component block being read: its record and what is known of its identity.
+    struct BlockRead {
+        PKComponent comp = nullptr;
+        bool unitLine = false;  // its unit line was read: Stamp and Twin are set
+        bool instance = false;  // an instance line of this sheet use gave the reference
+        std::vector<std::string> earlyInstances;  // instance lines before the unit line
+    };
+
+    // The first content of each distinct library part that an annotated reference was read
+    // with, and whether two different parts were reported for it.
+    struct ReferenceUse {
+        std::vector<std::uint32_t> serials;
+        bool reported = false;
     };
 
     // One read of one file. On the heap: loadFile and readSheetBlock call each other once
@@ -54,7 +74,8 @@ class Loader {
         PKSheet sheet = nullptr;
         FileBlocks* blocks = nullptr;
         std::unique_ptr<FileBlocks> ownBlocks;  // a file without identity shares none
-        ReferenceMap references;
+        StampCounts stamps;
+        std::string path;  // of this use of the file (TKSheet::Path)
         std::uint32_t ordinal = 0;
         long LN = 0;
     };
@@ -67,10 +88,17 @@ class Loader {
     [[gnu::noinline]] bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
     [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
     [[gnu::noinline]] void readComponentBlock(FileRead& file);
-    void joinGroup(PKComponent comp, FileRead& file);
+    void startComponent(std::string_view partLine, FileRead& file, BlockRead& block);
+    void readUnitLine(std::string_view line, FileRead& file, BlockRead& block);
+    void readInstanceLine(std::string_view line, const FileRead& file, BlockRead& block);
+    void finishComponent(FileRead& file, BlockRead& block);
+    void joinBlockGroup(PKComponent comp, FileRead& file);
+    void joinReferenceGroup(const TKComponent& comp);
+    void unite(std::uint32_t a, std::uint32_t b);
+    std::uint32_t groupRoot(std::uint32_t serial);
     void readField(std::string_view line, TKComponent& comp);
     void readNamedField(std::string_view line, TKComponent& comp);
-    void readSheetBlock(LineReader& in, const std::string& FN);
+    void readSheetBlock(LineReader& in, const std::string& FN, const std::string& path);
     [[gnu::noinline]] void takeTitle(std::string_view line, const std::string& FN);
 
     Document& doc_;
@@ -79,6 +107,9 @@ class Loader {
     FileReadAhead* ahead_;             // nullptr: every file is read here
     std::vector<FileIdentity> chain_;  // files being read, root first
     std::map<FileIdentity, FileBlocks> blocks_;
+    // Per Serial: a content of the same component, leading to the group's first (union-find).
+    std::vector<std::uint32_t> sameAs_;
+    std::unordered_map<std::string_view, ReferenceUse> references_;
 };
 
 // Pops the identity pushed for a file when its reading ends, also on an exception.
@@ -123,10 +154,12 @@ bool Loader::refersBack(const std::optional<FileIdentity>& id, const std::string
 }
 
 void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
-                      const std::string* parentFile) {
+                      const std::string* parentFile, std::string path) {
     if (!resolve(FN, parentFile)) return;
     std::unique_ptr<FileRead> file = openFile(std::move(FN), TITLE, root);
     if (!file) return;
+    file->sheet->Path = path;
+    file->path = std::move(path);
     chain_.push_back(file->id.value_or(FileIdentity{}));
     ChainEntry entry{chain_};
 
@@ -147,7 +180,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
         } else if (ST == kCompStart) {
             readComponentBlock(*file);
         } else if (ST == kSheetStart) {
-            readSheetBlock(in, file->FN);
+            readSheetBlock(in, file->FN, file->path);
         }
     }
     file->sheet->Loaded = in.stamp();
@@ -190,18 +223,31 @@ void Loader::takeTitle(std::string_view line, const std::string& FN) {
 
 void Loader::readComponentBlock(FileRead& file) {
     LineReader& in = *file.in;
-    PKComponent comp = nullptr;
+    BlockRead block;
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
-        // Only the part line, the field lines and the end of the block matter: the first
-        // byte tells them from the unit, position and orientation lines.
+        // Only the part line, the unit and instance lines, the field lines and the end of
+        // the block matter: the first byte tells them from the position and orientation
+        // lines.
         switch (ST.empty() ? '\0' : ST.front()) {
             case '$':
-                if (ST == kCompEnd) return;
+                if (ST == kCompEnd) {
+                    finishComponent(file, block);
+                    return;
+                }
                 continue;
             case 'F':
                 // Field 0 repeats the reference of the part line; it is not read.
-                if (comp != nullptr && !ST.starts_with(kReferenceFieldPrefix)) readField(ST, *comp);
+                if (block.comp != nullptr && !ST.starts_with(kReferenceFieldPrefix))
+                    readField(ST, *block.comp);
+                continue;
+            case 'U':
+                if (block.comp != nullptr && !block.unitLine && ST.starts_with(kUnitLinePrefix))
+                    readUnitLine(ST, file, block);
+                continue;
+            case 'A':
+                if (block.comp != nullptr && ST.starts_with(kInstanceLinePrefix))
+                    readInstanceLine(ST, file, block);
                 continue;
             case 'L':
                 break;
@@ -209,17 +255,71 @@ void Loader::readComponentBlock(FileRead& file) {
                 continue;
         }
         if (!ST.starts_with(kPartPrefix)) continue;
+        finishComponent(file, block);
         if (ST.find('#') != std::string_view::npos) {
             // Power symbols and flags: the whole block is passed over.
             for (in.skipLinesNotStartingWith('$'); !in.atEnd(); in.skipLinesNotStartingWith('$'))
                 if (in.readLine() == kCompEnd) return;
             return;
         }
-        comp = doc_.insertComponent(file.sheet);
-        comp->Part = doc_.keepText(PartLineName(ST));
-        comp->Reference = doc_.keepText(PartLineReference(ST));
-        joinGroup(comp, file);
+        startComponent(ST, file, block);
     }
+    finishComponent(file, block);
+}
+
+void Loader::startComponent(std::string_view partLine, FileRead& file, BlockRead& block) {
+    block = BlockRead{};
+    PKComponent comp = doc_.insertComponent(file.sheet);
+    sameAs_.push_back(comp->Serial);
+    comp->Part = doc_.keepText(PartLineName(partLine));
+    comp->Reference = doc_.keepText(PartLineReference(partLine));
+    joinBlockGroup(comp, file);
+    block.comp = comp;
+}
+
+// The first unit line after the part line gives the block's time stamp and unit.
+void Loader::readUnitLine(std::string_view line, FileRead& file, BlockRead& block) {
+    const UnitLine unit = ParseUnitLine(line);
+    TKComponent& comp = *block.comp;
+    comp.Unit = unit.unit;
+    comp.Stamp = doc_.keepText(unit.stamp);
+    comp.Twin = file.stamps.count[comp.Stamp.view()]++;
+    block.unitLine = true;
+    std::vector<std::string> early = std::move(block.earlyInstances);
+    for (const std::string& l : early) readInstanceLine(l, file, block);
+}
+
+// The instance line whose path is this use's path followed by the block's time stamp
+// gives the reference and unit KiCad shows for this use; the first such line counts.
+void Loader::readInstanceLine(std::string_view line, const FileRead& file, BlockRead& block) {
+    if (block.instance) return;
+    if (!block.unitLine) {
+        block.earlyInstances.emplace_back(line);  // the line's bytes go with the next read
+        return;
+    }
+    std::optional<InstanceLine> instance = ParseInstanceLine(line);
+    if (!instance) return;
+    const std::string_view stamp = block.comp->Stamp;
+    const std::string_view path = instance->path;
+    if (path.size() != file.path.size() + stamp.size() || !path.starts_with(file.path) ||
+        !path.ends_with(stamp))
+        return;
+    block.comp->Reference = doc_.keepText(instance->reference);
+    block.comp->Unit = instance->unit;
+    block.instance = true;
+}
+
+void Loader::finishComponent(FileRead& file, BlockRead& block) {
+    if (block.comp == nullptr) return;
+    if (!block.unitLine) {
+        // No unit line: the block is known by the empty time stamp.
+        block.comp->Twin = file.stamps.count[std::string_view{}]++;
+        block.unitLine = true;
+        std::vector<std::string> early = std::move(block.earlyInstances);
+        for (const std::string& l : early) readInstanceLine(l, file, block);
+    }
+    joinReferenceGroup(*block.comp);
+    block.comp = nullptr;
 }
 
 void Loader::readField(std::string_view line, TKComponent& comp) {
@@ -233,22 +333,67 @@ void Loader::readField(std::string_view line, TKComponent& comp) {
     field = doc_.keepText(text);
 }
 
-// A block read before (the file is used by several sheets) is the same component; so are
-// the blocks of one annotated reference in one file (the units of one part). A reference
-// that ends in "?" is not annotated yet: each such block is a component of its own.
-void Loader::joinGroup(PKComponent comp, FileRead& file) {
+// A block read before (the file is used by several sheets) is the same component.
+void Loader::joinBlockGroup(PKComponent comp, FileRead& file) {
     FileBlocks& blocks = *file.blocks;
     const std::uint32_t ordinal = file.ordinal++;
     comp->Block = ordinal;
-    if (ordinal < blocks.serialOfBlock.size()) {
-        doc_.shareGroup(comp, blocks.serialOfBlock[ordinal]);
-        return;
-    }
-    blocks.serialOfBlock.push_back(comp->Serial);
-    if (!IsAnnotated(comp->Reference)) return;
+    if (ordinal < blocks.serialOfBlock.size())
+        unite(comp->Serial, blocks.serialOfBlock[ordinal]);
+    else
+        blocks.serialOfBlock.push_back(comp->Serial);
+}
+
+// So is every block of the hierarchy with the same instance reference and the same library
+// part: the units of one part, in one file or in several. Two different parts never share
+// a group, whatever reference they carry; the first time a reference turns up with a
+// second part, the log says so. A reference that is not annotated yet ("C?") stands for
+// its own block only.
+void Loader::joinReferenceGroup(const TKComponent& comp) {
+    if (!IsAnnotated(comp.Reference)) return;
     // The view points at the document's copy of the text, which stays until its clear().
-    auto [it, added] = file.references.serialOf.try_emplace(comp->Reference, comp->Serial);
-    if (!added) doc_.shareGroup(comp, it->second);
+    ReferenceUse& use = references_[comp.Reference.view()];
+    for (std::uint32_t serial : use.serials) {
+        const TKComponent& first = *doc_.recordOf(serial);
+        if (first.Part == comp.Part) {
+            unite(comp.Serial, serial);
+            return;
+        }
+    }
+    use.serials.push_back(comp.Serial);
+    if (use.serials.size() == 2 && !use.reported) {
+        use.reported = true;
+        port_.log(comp.Reference.str() + " is used by two different parts: " +
+                  doc_.recordOf(use.serials.front())->Part.str() + " and " + comp.Part.str());
+    }
+}
+
+std::uint32_t Loader::groupRoot(std::uint32_t serial) {
+    while (sameAs_[serial] != serial) {
+        sameAs_[serial] = sameAs_[sameAs_[serial]];
+        serial = sameAs_[serial];
+    }
+    return serial;
+}
+
+// The smaller Serial leads, so that a group's first content is its root.
+void Loader::unite(std::uint32_t a, std::uint32_t b) {
+    a = groupRoot(a);
+    b = groupRoot(b);
+    if (a == b) return;
+    if (a < b)
+        sameAs_[b] = a;
+    else
+        sameAs_[a] = b;
+}
+
+// Contents join their group's first content in the order they were made, so that each is
+// in a group of its own when it joins and a group lists its contents by Serial.
+void Loader::formGroups() {
+    for (std::uint32_t serial = 0; serial < sameAs_.size(); ++serial) {
+        const std::uint32_t root = groupRoot(serial);
+        if (root != serial) doc_.shareGroup(doc_.recordOf(serial), root);
+    }
 }
 
 // A later line of the same name in the block overwrites an earlier one, as for fields 1-3.
@@ -258,17 +403,20 @@ void Loader::readNamedField(std::string_view line, TKComponent& comp) {
     SetNamedField(comp, doc_.fieldNames().add(field->name), doc_.keepText(field->text));
 }
 
-void Loader::readSheetBlock(LineReader& in, const std::string& FN) {
+void Loader::readSheetBlock(LineReader& in, const std::string& FN, const std::string& path) {
     std::string pending;
+    std::string stamp;  // the sheet block's time stamp, for the path of the sheet's use
     while (!in.atEnd()) {
         std::string_view ST = in.readLine();
         if (ST == kSheetEnd) return;
-        if (ST.starts_with(kSheetNamePrefix)) {
+        if (ST.starts_with(kUnitLinePrefix)) {
+            stamp = SheetLineStamp(ST);
+        } else if (ST.starts_with(kSheetNamePrefix)) {
             std::string_view rest = ST.substr(kSheetNamePrefix.size());
             std::size_t q = ClosingQuote(rest);
             pending = q == std::string_view::npos ? std::string_view{} : rest.substr(0, q);
         } else if (ST.starts_with(kSheetFilePrefix)) {
-            loadFile(std::string(SheetLineFile(ST)), pending, false, &FN);
+            loadFile(std::string(SheetLineFile(ST)), pending, false, &FN, path + stamp + "/");
         }
     }
 }
@@ -281,7 +429,9 @@ void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
 }
 
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead) {
-    Loader(doc, port, FN, ahead).loadFile(FN, kRootSheetName, true, nullptr);
+    Loader loader(doc, port, FN, ahead);
+    loader.loadFile(FN, kRootSheetName, true, nullptr, "/");
+    loader.formGroups();
 }
 
 }  // namespace zelvane

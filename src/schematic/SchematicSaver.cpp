@@ -66,9 +66,10 @@ void Saver::markSheets() {
 void Saver::prepare(const SaveTarget& target) {
     FilePlan plan = PlanFile(target, ReadSheetFile(fs_, target.fileName), doc_.fieldNames(),
                              port_.footprintsInvisible());
-    if (!plan.rewrite()) return;
+    // Also for a file that keeps its bytes: an edit that found no block is not saved.
     for (const std::string& ref : plan.copy.unknownReferences)
         port_.message(kComponentNotFound + ref, kSaverTitle, kFlagsOk);
+    if (!plan.rewrite()) return;
     if (plan.changedOnDisk) changedOnDisk_.push_back(plan.fileName);
 
     auto file = std::make_unique<ReplacementFile>(fs_, plan.path);

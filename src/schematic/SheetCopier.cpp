@@ -6,6 +6,7 @@
 
 #include "FieldLineEdit.h"
 #include "FieldText.h"
+#include "InstanceLines.h"
 #include "NamedFieldLines.h"
 
 namespace zelvane {
@@ -38,7 +39,8 @@ std::size_t Find(std::string_view s, char c, std::size_t from) {
 
 SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
                          bool footprintsInvisible)
-    : in_(input), blocks_(blocks), names_(names), footprintsInvisible_(footprintsInvisible) {
+    : in_(input), blocks_(blocks), names_(names), footprintsInvisible_(footprintsInvisible),
+      found_(blocks.size(), false) {
     nextLf_ = Find(in_, '\n', 0);
     nextCr_ = Find(in_, '\r', 0);
 }
@@ -77,6 +79,7 @@ SheetCopy SheetCopier::run() {
             skipThrough(kSheetEnd);
     }
     out_.bytes.append(in_.substr(copied_));
+    reportGoneBlocks();
     return std::move(out_);
 }
 
@@ -134,13 +137,62 @@ void SheetCopier::copyBlock() {
 // The record whose texts the block of `partLine` takes, or nullptr to leave the block as
 // it is. The only place that finds a block's record.
 const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
-    std::string_view ref = PartLineReference(partLine);
-    const std::size_t block = nextBlock_++;
-    if (block >= blocks_.size() || blocks_[block].reference != ref) {
-        out_.unknownReferences.emplace_back(ref);
+    const std::string_view stamp = stampAhead();
+    const std::uint32_t twin = stampCount_[stamp]++;
+    const std::size_t at = findBlock(stamp, twin, nextBlock_++);
+    if (at == blocks_.size()) {
+        out_.unknownReferences.emplace_back(PartLineReference(partLine));
         return nullptr;
     }
-    return blocks_[block].modified;
+    found_[at] = true;
+    const BlockEntry& entry = blocks_[at];
+    if (entry.part != PartLineName(partLine)) {
+        // The time stamp now belongs to another part: nothing of the old one is written.
+        out_.unknownReferences.emplace_back(entry.reference);
+        return nullptr;
+    }
+    return entry.modified;
+}
+
+// The time stamp of the unit line that follows the part line just read, within its
+// component (before the block's end or a further part line); empty when there is none.
+std::string_view SheetCopier::stampAhead() const {
+    for (std::size_t at = pos_; at < in_.size();) {
+        std::size_t stop = at;
+        while (stop < in_.size() && in_[stop] != '\n' && in_[stop] != '\r') ++stop;
+        const std::string_view text = in_.substr(at, stop - at);
+        if (text == kCompEnd || text.starts_with(kPartPrefix)) break;
+        if (text.starts_with(kUnitLinePrefix)) return ParseUnitLine(text).stamp;
+        at = stop + 1;
+        if (stop + 1 < in_.size() && in_[stop] == '\r' && in_[stop + 1] == '\n') ++at;
+    }
+    return {};
+}
+
+// The entry of the block with this identity, or blocks_.size(). Most blocks are where the
+// load found them; the others are looked up by identity.
+std::size_t SheetCopier::findBlock(std::string_view stamp, std::uint32_t twin,
+                                   std::size_t ordinal) {
+    if (ordinal < blocks_.size() && blocks_[ordinal].stamp == stamp &&
+        blocks_[ordinal].twin == twin)
+        return ordinal;
+    auto key = [](std::string_view s, std::uint32_t t) {
+        std::string k(s);
+        k += '\0';
+        k += std::to_string(t);
+        return k;
+    };
+    if (byIdentity_.empty())
+        for (std::size_t i = 0; i < blocks_.size(); ++i)
+            byIdentity_.emplace(key(blocks_[i].stamp, blocks_[i].twin), i);
+    auto it = byIdentity_.find(key(stamp, twin));
+    return it == byIdentity_.end() ? blocks_.size() : it->second;
+}
+
+// A modified block that the file no longer holds: its edits are written nowhere else.
+void SheetCopier::reportGoneBlocks() {
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        if (!found_[i] && blocks_[i].modified) out_.unknownReferences.emplace_back(blocks_[i].reference);
 }
 
 // The one place where a field line of a modified component is rebuilt. The line keeps

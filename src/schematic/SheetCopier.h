@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +16,16 @@ inline constexpr const char* kSaverTitle = "Zelvane";
 inline constexpr const char* kComponentNotFound =
     "Warning - internal error - can not find component ";
 
-// For one file, per listed component block in file order (see TKComponent::Block): the
-// reference that the load read from it, and the record whose texts the block takes (a
-// modified one), or nullptr when the block keeps its lines.
+// For one file, per listed component block in the order the load read them (see
+// TKComponent::Block): the block's identity (time stamp and twin number), the library
+// part and a reference the load read from it, and the record whose texts the block takes
+// (a modified one), or nullptr when the block keeps its lines.
 struct BlockEntry {
-    std::string_view reference;
+    std::string_view stamp;
+    std::uint32_t twin = 0;
+    std::string_view part;
+    std::string_view reference;  // of the block's first use in reading order
+    std::uint32_t serial = 0;    // the Serial of that use
     const TKComponent* modified = nullptr;
 };
 using BlockLookup = std::vector<BlockEntry>;
@@ -36,16 +43,19 @@ struct LineChange {
 struct SheetCopy {
     std::string bytes;
     std::vector<LineChange> changes;  // in file order
-    // The reference of each block that matched no record (one entry per block).
+    // The reference of each block that matched no record, and of each modified block that
+    // is no longer in the file (one entry per block).
     std::vector<std::string> unknownReferences;
 };
 
 // Computes the new content of a schematic file: the value, footprint, user field and named
 // field lines (`names` names them) of the component blocks that have a modified record are
 // rebuilt, missing ones are added, and every other byte is copied unchanged. Blocks are
-// counted as the loader counts them; a block whose reference is not the one the load read
-// there is left alone and reported. Each line keeps its line end; an added line takes the
-// end of the line before it.
+// counted as the loader counts them and found by their identity: the time stamp of their
+// unit line, and among blocks of one time stamp their order. A block that the load did not
+// read, or that now holds another library part, is left alone and reported; so is a
+// modified block that is gone. Each line keeps its line end; an added line takes the end
+// of the line before it.
 class SheetCopier {
   public:
     SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
@@ -81,6 +91,9 @@ class SheetCopier {
     void skipThrough(std::string_view end);
     void copyBlock();
     const TKComponent* componentOf(std::string_view partLine);
+    std::string_view stampAhead() const;
+    std::size_t findBlock(std::string_view stamp, std::uint32_t twin, std::size_t ordinal);
+    void reportGoneBlocks();
     void rebuild(const Line& line, int kind, const TKComponent& comp);
     void rebuildNamed(const Line& line, const TKComponent& comp);
     void replaceLine(const Line& line, std::string_view text);
@@ -94,6 +107,10 @@ class SheetCopier {
     const FieldNames& names_;
     bool footprintsInvisible_;
     std::size_t nextBlock_ = 0;  // the number of the next listed block
+    std::unordered_map<std::string_view, std::uint32_t> stampCount_;  // blocks per time stamp
+    // (time stamp, twin) -> index in blocks_, made at the first block not in its old place.
+    std::unordered_map<std::string, std::size_t> byIdentity_;
+    std::vector<bool> found_;  // per entry of blocks_: its block was met
     SheetCopy out_;
 
     std::size_t pos_ = 0;                  // start of the next line

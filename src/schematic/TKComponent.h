@@ -16,11 +16,15 @@ struct NamedField {
     RecordText text;
 };
 
-// One record per listed component block (one per unit of a multi-unit part).
+// One record per listed component block (one per unit of a multi-unit part) and per use
+// of its file: a sheet file that several sheet blocks refer to gives a record per block
+// for each of them.
 struct TKComponent {
     TKComponent* ps = nullptr;  // next record in the component list
     RecordText SheetName;       // sheet name of the sheet the component was read from
-    RecordText Reference;       // from the part line, e.g. R12
+    // The reference KiCad shows for this use, e.g. C61: the block's instance line for the
+    // path of the sheet use, or else the part line's reference.
+    RecordText Reference;
     RecordText Part;            // library part name from the part line
     RecordText Value;           // field 1
     RecordText Footpr;          // field 2
@@ -41,6 +45,15 @@ struct TKComponent {
     // block whose part line gives a record, 1 for the next, and so on. Moves with the texts.
     std::uint32_t Block = 0;
 
+    // The block's identity in its file: the time stamp of its unit line (empty without
+    // one), and how many listed blocks before it in the file have the same time stamp
+    // (0 but for copies that kept the time stamp of the block they were copied from).
+    RecordText Stamp;
+    std::uint32_t Twin = 0;
+
+    // KiCad's unit number for this use (1 for a part of one unit).
+    std::uint32_t Unit = 1;
+
     // The named fields the component has, in the order they were read or added. A field
     // the component lacks is not here (which differs from a field with an empty text: the
     // saver adds no line for it and keeps a line it does not know).
@@ -48,8 +61,8 @@ struct TKComponent {
 };
 using PKComponent = TKComponent*;
 
-// Exchanges the contents (six texts, named fields, Modified, Source, Serial and Block) of
-// two records; links and Included stay where they are.
+// Exchanges the contents (every member but the link and Included) of two records; links
+// and Included stay where they are.
 void ExchangeContents(TKComponent& a, TKComponent& b) noexcept;
 
 // Moves the same contents from `from` into `to` (`from` keeps empty texts); a permutation
@@ -61,5 +74,11 @@ const RecordText* FindNamedField(const TKComponent& c, std::uint32_t name);
 
 // Sets the named field `name` of `c` to `text`, adding the field when `c` lacks it.
 void SetNamedField(TKComponent& c, std::uint32_t name, RecordText text);
+
+// The identity of one use of a component block in the hierarchy: the path of its sheet
+// use and the block's time stamp, as KiCad writes instance paths ("/5C8A1B2C/5C9D3E4F"),
+// followed by "#2", "#3", ... for the second, third, ... block of one file that shares a
+// time stamp.
+std::string InstanceId(const TKComponent& c);
 
 }  // namespace zelvane

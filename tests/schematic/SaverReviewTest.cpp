@@ -93,8 +93,10 @@ TEST(SaveReview, AFileChangedOnDiskSinceTheLoadIsSavedOnlyAfterYes) {
         SCOPED_TRACE(answer);
         SaveSession s;
         s.write("a.sch", kR1);
-        s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" +
-                             kR1.substr(kHeader.size()));
+        // b.sch's R1 is another part than a.sch's, so the two are edited apart.
+        std::string otherR1 = kR1.substr(kHeader.size());
+        otherR1.replace(otherR1.find("L R R1"), 6, "L R_Small R1");
+        s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" + otherR1);
         s.load("b.sch");
         s.edit("R1", 1, "1k", 0);
         s.edit("R1", 1, "2k", 1);
@@ -102,7 +104,7 @@ TEST(SaveReview, AFileChangedOnDiskSinceTheLoadIsSavedOnlyAfterYes) {
         struct stat st {};
         ASSERT_EQ(::stat(s.dir.file("a.sch").c_str(), &st), 0);
         std::string edited = kR1;
-        edited.replace(edited.find("5A1B2C3D"), 8, "5A1B2C3E");
+        edited.replace(edited.find("P 1000 2000"), 11, "P 1000 2001");
         ASSERT_EQ(edited.size(), kR1.size());
         s.write("a.sch", edited);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -115,7 +117,7 @@ TEST(SaveReview, AFileChangedOnDiskSinceTheLoadIsSavedOnlyAfterYes) {
 
         if (answer == kAnswerYes) {
             EXPECT_EQ(s.read("a.sch.zlvsav"), edited);
-            EXPECT_NE(s.read("a.sch").find("5A1B2C3E"), std::string::npos);
+            EXPECT_NE(s.read("a.sch").find("P 1000 2001"), std::string::npos);
             EXPECT_NE(s.read("b.sch").find("\"1k\""), std::string::npos);
             EXPECT_FALSE(s.port.red);
             s.edit("R1", 1, "3k", 1);

@@ -298,14 +298,14 @@ TEST(Saver, AnEditReachesItsFileWhenSheetNamesRepeat) {
     EXPECT_FALSE(s.exists("x/s.sch.zlvsav"));
 }
 
-// R1 exists in both files; only b.sch's R1 is edited. a.sch is rewritten for C1, and its
-// own R1 block, whose records are all unmodified, stays as it was.
+// R1 exists in both files, as two different parts; only b.sch's R1 is edited. a.sch is
+// rewritten for C1, and its own R1 block, whose records are all unmodified, stays as it was.
 TEST(Saver, BlocksTakeTextsOnlyFromRecordsOfTheirOwnFile) {
     SaveSession s;
     const std::string a = kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n") +
                           "$Sheet\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
                           Block("L C C1", "F 1 \"1n\" H 0 0 50  0000 C CNN\n");
-    const std::string b = kHeader + Block("L R R1", "F 1 \"1k\" H 0 0 50  0000 C CNN\n");
+    const std::string b = kHeader + Block("L R_Small R1", "F 1 \"1k\" H 0 0 50  0000 C CNN\n");
     s.write("a.sch", a);
     s.write("b.sch", b);
     s.load("a.sch");
