@@ -19,11 +19,14 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A named field called like a fixed column ("Part" is a common one) goes by its prefixed
-// name, so that every column has a name of its own.
+// A named field called like a fixed column ("Part" is a common one) or like a key column of
+// an exported table goes by its prefixed name, so that every column has a name of its own
+// and every export imports again.
 bool IsFixedName(std::string_view name) {
     for (std::string_view fixed : kFixedNames)
         if (SameName(fixed, name)) return true;
+    for (std::string_view key : {kFileKey, kUnitKey, kIdKey})
+        if (SameName(key, name)) return true;
     return false;
 }
 

@@ -16,18 +16,24 @@ using zelvane::ColumnId;
 using zelvane::kRefColumn;
 using zelvane::kSheetColumn;
 
+// The key columns of an exported table, which no named field is called by: the sheet file,
+// KiCad's unit number and the instance's identity (InstanceId).
+inline constexpr const char* kFileKey = "File";
+inline constexpr const char* kUnitKey = "Unit";
+inline constexpr const char* kIdKey = "Id";
+
 // Prefix that names a named field explicitly: "Field:Part" is the named field Part, not
 // the fixed column Part.
 inline constexpr std::string_view kNamedFieldPrefix = "Field:";
 
 // The column called `name`, or nothing: a fixed column compared without regard to ASCII
 // case, a named field byte for byte (KiCad keeps "MPN" and "mpn" apart), with or without
-// the prefix; one called like a fixed column only with it. The one place where
+// the prefix; one called like a fixed or key column only with it. The one place where
 // command-line column names are resolved.
 std::optional<ColumnId> FindColumn(const Document& doc, std::string_view name);
 
 // The name under which a column is printed and found (a named field called like a fixed
-// column with the prefix).
+// or key column with the prefix).
 std::string ColumnName(const Document& doc, ColumnId column);
 
 // Every column the document has: the six fixed ones, then the named fields in the order of

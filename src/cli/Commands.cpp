@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "BlockRows.h"
+#include "InstanceRows.h"
 #include "BulkEdit.h"
 #include "DelimitedText.h"
 #include "Filter.h"
@@ -130,18 +130,19 @@ int RunExport(Session& s) {
         if (c != kRefColumn) columns.push_back(c);
 
     std::string text;
-    std::vector<std::string> header = {"File", ColumnName(s.doc, kRefColumn), "Unit"};
+    std::vector<std::string> header = {kFileKey, ColumnName(s.doc, kRefColumn), kUnitKey, kIdKey};
     for (ColumnId c : columns) header.push_back(ColumnName(s.doc, c));
     std::vector<std::string_view> cells(header.begin(), header.end());
     AppendDelimitedRow(text, cells, format);
     std::string unit;
-    for (const BlockRow& row : BlockRows(s.doc, s.args.root)) {
-        unit = std::to_string(row.unit);
+    for (const InstanceRow& row : InstanceRows(s.doc, s.args.root)) {
+        unit = std::to_string(row.record->Unit);
         cells[0] = row.file;
-        cells[1] = row.ref;
+        cells[1] = row.record->Reference;
         cells[2] = unit;
+        cells[3] = row.id;
         for (std::size_t i = 0; i < columns.size(); ++i)
-            cells[3 + i] = CellText(*row.record, columns[i]);
+            cells[4 + i] = CellText(*row.record, columns[i]);
         AppendDelimitedRow(text, cells, format);
     }
 

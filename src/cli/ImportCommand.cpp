@@ -7,11 +7,11 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "BlockRows.h"
 #include "BulkEdit.h"
 #include "Commands.h"
 #include "DelimitedText.h"
 #include "Filter.h"
+#include "InstanceRows.h"
 #include "IoError.h"
 
 namespace zelvane::cli {
@@ -20,7 +20,7 @@ namespace {
 
 // A column of the table file: one of the key columns or a column of the component table.
 struct FileColumn {
-    enum Kind { File, Unit, Table } kind = Table;
+    enum Kind { File, Unit, Id, Table } kind = Table;
     ColumnId column = 0;
 };
 
@@ -29,6 +29,16 @@ struct Change {
     ColumnId column;
     std::string text;
     std::size_t line;
+};
+
+// The texts that the rows of one component give one column: the first, whether any row
+// changes it, and the first row that gives another text.
+struct GivenText {
+    std::size_t line = 0;
+    std::string text;
+    bool changed = false;
+    std::size_t otherLine = 0;  // 0: every row gave `text`
+    std::string otherText, otherWhere;
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -42,6 +52,8 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+constexpr std::size_t kAmbiguous = static_cast<std::size_t>(-1);
+
 class Importer {
   public:
     explicit Importer(Session& s) : s_(s) {}
@@ -49,10 +61,15 @@ class Importer {
 
   private:
     std::string readFile() const;
+    void indexRows();
     void header(const std::vector<std::string>& names);
     void row(const std::vector<std::string>& cells, std::size_t line);
-    void cell(const BlockRow& block, std::string_view label, ColumnId column,
+    std::optional<std::size_t> findById(const std::vector<std::string>& cells, std::size_t line);
+    std::optional<std::size_t> findByFile(const std::vector<std::string>& cells,
+                                          std::size_t line);
+    void cell(const InstanceRow& instance, std::string_view label, ColumnId column,
               const std::string& text, std::size_t line);
+    void disagreements();
     void problem(std::size_t line, const std::string& what) {
         problems_.push_back(s_.args.file + ":" + std::to_string(line) + ": " + what);
     }
@@ -61,17 +78,18 @@ class Importer {
 
     Session& s_;
     std::vector<FileColumn> columns_;
-    std::optional<std::size_t> fileAt_, refAt_, unitAt_;
-    std::vector<BlockRow> blocks_;
-    std::unordered_map<std::string, std::size_t> blockIndex_;  // key -> index in blocks_
-    std::vector<std::size_t> givenOn_;                         // per block: line, or 0
-    // Per edit group and column: the line of the first change and its text.
-    std::map<std::pair<std::uint32_t, ColumnId>, std::pair<std::size_t, std::string>> groupText_;
+    std::optional<std::size_t> fileAt_, refAt_, unitAt_, idAt_;
+    std::vector<InstanceRow> rows_;
+    std::unordered_map<std::string, std::size_t> byId_;   // Id -> index in rows_
+    std::unordered_map<std::string, std::size_t> byKey_;  // file, ref, unit -> index
+    std::vector<std::size_t> givenOn_;                    // per row: line, or 0
+    // Per edit group (its first Serial) and column.
+    std::map<std::pair<std::uint32_t, ColumnId>, GivenText> given_;
     std::vector<Change> changes_;
     std::vector<std::string> problems_;
 };
 
-std::string Key(std::string_view file, std::string_view ref, int unit) {
+std::string Key(std::string_view file, std::string_view ref, std::uint32_t unit) {
     std::string key(file);
     key += '\0';
     key += ref;
@@ -89,17 +107,36 @@ std::string Importer::readFile() const {
     return std::move(bytes).str();
 }
 
+// A key that two components share finds neither.
+void Importer::indexRows() {
+    rows_ = InstanceRows(s_.doc, s_.args.root);
+    givenOn_.assign(rows_.size(), 0);
+    auto add = [](std::unordered_map<std::string, std::size_t>& index, std::string key,
+                  std::size_t i) {
+        auto [it, added] = index.emplace(std::move(key), i);
+        if (!added) it->second = kAmbiguous;
+    };
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const TKComponent& c = *rows_[i].record;
+        add(byId_, rows_[i].id, i);
+        add(byKey_, Key(rows_[i].file, c.Reference, c.Unit), i);
+    }
+}
+
 void Importer::header(const std::vector<std::string>& names) {
     std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         FileColumn fc;
-        if (SameName(name, "File")) {
+        if (SameName(name, kFileKey)) {
             fc.kind = FileColumn::File;
             fileAt_ = i;
-        } else if (SameName(name, "Unit")) {
+        } else if (SameName(name, kUnitKey)) {
             fc.kind = FileColumn::Unit;
             unitAt_ = i;
+        } else if (SameName(name, kIdKey)) {
+            fc.kind = FileColumn::Id;
+            idAt_ = i;
         } else if (std::optional<ColumnId> c = FindColumn(s_.doc, name)) {
             fc.column = *c;
             if (*c == kRefColumn) refAt_ = i;
@@ -112,7 +149,8 @@ void Importer::header(const std::vector<std::string>& names) {
         if (!seen.emplace(upper, i).second) problem(1, "column " + Quoted(name) + " given twice");
         columns_.push_back(fc);
     }
-    if (!fileAt_) problem(1, "no column \"File\"");
+    // With an Id the row names its component; the file is only there to be read.
+    if (!fileAt_ && !idAt_) problem(1, "no column \"File\" (nor \"Id\")");
     if (!refAt_) problem(1, "no column \"Ref\"");
 }
 
@@ -125,6 +163,57 @@ std::optional<int> Importer::unitOf(const std::string& text) const {
     return unit;
 }
 
+// The component of a row with an Id, which its Ref must still name.
+std::optional<std::size_t> Importer::findById(const std::vector<std::string>& cells,
+                                              std::size_t line) {
+    const std::string& id = cells[*idAt_];
+    const std::string& ref = cells[*refAt_];
+    auto it = byId_.find(id);
+    if (it == byId_.end()) {
+        problem(line, "no component with Id " + Quoted(id) + " (" + ref + ")");
+        return std::nullopt;
+    }
+    if (it->second == kAmbiguous) {
+        problem(line, "Id " + Quoted(id) + " names more than one component");
+        return std::nullopt;
+    }
+    const std::string_view now = rows_[it->second].record->Reference;
+    if (now != ref) {
+        problem(line, "Id " + Quoted(id) + " is " + std::string(now) + " in the schematic, not " +
+                          ref + " (annotated again since the export?)");
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+// The component of a row without Id: its file, reference and unit, where they name one.
+std::optional<std::size_t> Importer::findByFile(const std::vector<std::string>& cells,
+                                                std::size_t line) {
+    const std::string& file = cells[*fileAt_];
+    const std::string& ref = cells[*refAt_];
+    int unit = 1;
+    if (unitAt_) {
+        std::optional<int> u = unitOf(cells[*unitAt_]);
+        if (!u) {
+            problem(line, "Unit " + Quoted(cells[*unitAt_]) + " is not a number from 1 on");
+            return std::nullopt;
+        }
+        unit = *u;
+    }
+    std::string label = ref + " in " + file;
+    if (unit > 1) label += " (unit " + std::to_string(unit) + ")";
+    auto it = byKey_.find(Key(file, ref, static_cast<std::uint32_t>(unit)));
+    if (it == byKey_.end()) {
+        problem(line, "no component " + label);
+        return std::nullopt;
+    }
+    if (it->second == kAmbiguous) {
+        problem(line, label + " names more than one component: give the column \"Id\"");
+        return std::nullopt;
+    }
+    return it->second;
+}
+
 void Importer::row(const std::vector<std::string>& cells, std::size_t line) {
     bool blank = true;
     for (const std::string& c : cells) blank = blank && c.empty();
@@ -134,64 +223,64 @@ void Importer::row(const std::vector<std::string>& cells, std::size_t line) {
                           std::to_string(columns_.size()));
         return;
     }
-    const std::string& file = cells[*fileAt_];
-    const std::string& ref = cells[*refAt_];
-    int unit = 1;
-    if (unitAt_) {
-        std::optional<int> u = unitOf(cells[*unitAt_]);
-        if (!u) {
-            problem(line, "Unit " + Quoted(cells[*unitAt_]) + " is not a number from 1 on");
-            return;
-        }
-        unit = *u;
-    }
-    std::string label = ref + " in " + file;
-    if (unit > 1) label += " (unit " + std::to_string(unit) + ")";
-    auto it = blockIndex_.find(Key(file, ref, unit));
-    if (it == blockIndex_.end()) {
-        problem(line, "no component " + label);
-        return;
-    }
-    if (std::size_t& given = givenOn_[it->second]; given != 0) {
+    const std::optional<std::size_t> at = idAt_ ? findById(cells, line) : findByFile(cells, line);
+    if (!at) return;
+    const InstanceRow& instance = rows_[*at];
+    const TKComponent& c = *instance.record;
+    std::string label = std::string(c.Reference) + " in " + instance.file;
+    if (c.Unit > 1) label += " (unit " + std::to_string(c.Unit) + ")";
+    if (std::size_t& given = givenOn_[*at]; given != 0) {
         problem(line, label + " was given before, on line " + std::to_string(given));
         return;
     } else {
         given = line;
     }
-    const BlockRow& block = blocks_[it->second];
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (columns_[i].kind == FileColumn::Table && columns_[i].column != kRefColumn)
-            cell(block, label, columns_[i].column, cells[i], line);
+            cell(instance, label, columns_[i].column, cells[i], line);
 }
 
-void Importer::cell(const BlockRow& block, std::string_view label, ColumnId column,
+void Importer::cell(const InstanceRow& instance, std::string_view label, ColumnId column,
                     const std::string& text, std::size_t line) {
-    const std::string_view now = CellText(*block.record, column);
-    if (text == now) return;
+    TKComponent& record = *instance.record;
+    const std::string_view now = CellText(record, column);
     const std::string where = std::string(label) + ", " + ColumnName(s_.doc, column) + ": ";
     if (!IsEditableColumn(column)) {
-        problem(line, where + "the column is read-only (the schematic has " + Quoted(now) +
-                          ", the row " + Quoted(text) + ")");
+        if (text != now)
+            problem(line, where + "the column is read-only (the schematic has " + Quoted(now) +
+                              ", the row " + Quoted(text) + ")");
         return;
     }
-    if (!IsStorableFieldText(text)) {
+    if (text != now && !IsStorableFieldText(text)) {
         problem(line, where + Quoted(text) + ": " + kUnsafeText);
         return;
     }
-    // The blocks of one edit group (units of one part) are one component: rows that change
-    // the same column of it must agree.
-    std::uint32_t group = block.record->Serial;
-    s_.doc.forEachInGroup(*block.record,
-                          [&](const TKComponent& m) { group = std::min(group, m.Serial); });
-    auto [it, added] = groupText_.try_emplace({group, column}, line, text);
-    if (!added) {
-        if (it->second.second != text)
-            problem(line, where + Quoted(text) + " differs from " + Quoted(it->second.second) +
-                              " on line " + std::to_string(it->second.first) +
-                              " for the same component");
-        return;
+    // The rows of one edit group (every use and unit of one component) are one component:
+    // a column that any of them changes must be given one text by all of them.
+    std::uint32_t group = record.Serial;
+    s_.doc.forEachInGroup(record, [&](const TKComponent& m) { group = std::min(group, m.Serial); });
+    auto [it, first] = given_.try_emplace({group, column});
+    GivenText& g = it->second;
+    if (first) {
+        g.line = line;
+        g.text = text;
+    } else if (text != g.text && g.otherLine == 0) {
+        g.otherLine = line;
+        g.otherText = text;
+        g.otherWhere = where;
     }
-    changes_.push_back({block.record, column, text, line});
+    if (text == now) return;
+    if (!g.changed) changes_.push_back({&record, column, text, line});
+    g.changed = true;
+}
+
+// Rows of one component that give a changed column different texts.
+void Importer::disagreements() {
+    for (const auto& [key, g] : given_)
+        if (g.changed && g.otherLine != 0)
+            problem(g.otherLine, g.otherWhere + Quoted(g.otherText) + " differs from " +
+                                     Quoted(g.text) + " on line " + std::to_string(g.line) +
+                                     " for the same component");
 }
 
 int Importer::apply() {
@@ -227,14 +316,12 @@ int Importer::run() {
         return kExitFailed;
     }
 
-    blocks_ = BlockRows(s_.doc, s_.args.root);
-    givenOn_.assign(blocks_.size(), 0);
-    for (std::size_t i = 0; i < blocks_.size(); ++i)
-        blockIndex_.emplace(Key(blocks_[i].file, blocks_[i].ref, blocks_[i].unit), i);
-
+    indexRows();
     header(table.rows[0]);
-    if (problems_.empty())
+    if (problems_.empty()) {
         for (std::size_t r = 1; r < table.rows.size(); ++r) row(table.rows[r], table.lines[r]);
+        disagreements();
+    }
     if (!problems_.empty()) {
         for (const std::string& p : problems_) s_.err << p << '\n';
         s_.err << "Nothing written: " << problems_.size()

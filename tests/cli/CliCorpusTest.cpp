@@ -42,20 +42,29 @@ TEST(CliCorpus, UnchangedImportWritesNothingAndTwoCellsChangeTwoLines) {
         EXPECT_EQ(same.status, 0) << same.err;
         EXPECT_EQ(FolderContents(dir.path()), before);
 
-        // Two Value cells of blocks whose reference is the only one of its kind in its file.
+        // Two Value cells of components of one row each: a reference that no other row has,
+        // of a block that no other sheet use shows (the time stamp ends the Id).
         DelimitedTable t;
         std::string error;
         ASSERT_TRUE(ReadDelimited(ReadFile(csv), ',', t, error)) << error;
-        std::map<std::pair<std::string, std::string>, int> count;
-        for (std::size_t r = 1; r < t.rows.size(); ++r) ++count[{t.rows[r][0], t.rows[r][1]}];
+        ASSERT_EQ(t.rows[0][3], "Id");
+        ASSERT_EQ(t.rows[0][6], "Value");
+        auto block = [](const std::vector<std::string>& row) {
+            return row[0] + '\0' + row[3].substr(row[3].rfind('/') + 1);
+        };
+        std::map<std::string, int> refs, blocks;
+        for (std::size_t r = 1; r < t.rows.size(); ++r) {
+            ++refs[t.rows[r][1]];
+            ++blocks[block(t.rows[r])];
+        }
         std::vector<std::size_t> unique;
         for (std::size_t r = 1; r < t.rows.size(); ++r)
-            if (count[{t.rows[r][0], t.rows[r][1]}] == 1) unique.push_back(r);
+            if (refs[t.rows[r][1]] == 1 && blocks[block(t.rows[r])] == 1) unique.push_back(r);
         if (unique.size() < 2) continue;
         std::map<std::string, std::string> old;
         for (std::size_t r : {unique.front(), unique.back()}) {
             old[t.rows[r][0]] = ReadFile(dir.file(t.rows[r][0]));
-            t.rows[r][5] += "_cli";
+            t.rows[r][6] += "_cli";
         }
         std::string text;
         for (const auto& row : t.rows)

@@ -59,14 +59,25 @@ struct Workspace {
     }
 };
 
-// The row of the block (ref, unit); the columns are File, Ref, Unit, Sheet, Part, Value,
+// The first row of (ref, unit); the columns are File, Ref, Unit, Id, Sheet, Part, Value,
 // Footprint, Userfld.
 std::vector<std::string>& RowOf(Rows& rows, const std::string& ref, const std::string& unit = "1") {
     for (auto& row : rows)
         if (row[1] == ref && row[2] == unit) return row;
     throw std::runtime_error("no row " + ref);
 }
-constexpr std::size_t kPart = 4, kValue = 5, kFootprint = 6;
+std::vector<std::string>& RowById(Rows& rows, const std::string& id) {
+    for (auto& row : rows)
+        if (row[3] == id) return row;
+    throw std::runtime_error("no row " + id);
+}
+void EraseColumn(Rows& rows, std::size_t column) {
+    for (auto& row : rows) row.erase(row.begin() + static_cast<std::ptrdiff_t>(column));
+}
+constexpr std::size_t kId = 3, kSheet = 4, kPart = 5, kValue = 6, kFootprint = 7;
+// sub.sch is used by the sheets Left and Right: D1 has a row for each use.
+const char* const kLeftD1 = "/5A000010/5A000020";
+const char* const kRightD1 = "/5A000011/5A000020";
 
 }  // namespace
 
@@ -75,11 +86,13 @@ TEST(CliImport, TwoEditedCellsChangeExactlyTheirLines) {
         SCOPED_TRACE(name);
         Workspace w;
         Rows rows = w.exported(name);
-        ASSERT_EQ(rows[0], (std::vector<std::string>{"File", "Ref", "Unit", "Sheet", "Part",
+        ASSERT_EQ(rows[0], (std::vector<std::string>{"File", "Ref", "Unit", "Id", "Sheet", "Part",
                                                      "Value", "Footprint", "Userfld"}));
-        EXPECT_EQ(rows.size(), 10u);  // nine blocks: sub.sch's once, though read twice
-        RowOf(rows, "R?", "2")[kValue] = "2k7";
-        RowOf(rows, "D1")[kFootprint] = "Diode_SMD:D_SOD-323";
+        EXPECT_EQ(rows.size(), 11u);  // nine blocks, sub.sch's once for each of its two uses
+        RowById(rows, "/5A000008")[kValue] = "2k7";  // the second R?
+        // One component: both uses of its block say the same.
+        RowById(rows, kLeftD1)[kFootprint] = "Diode_SMD:D_SOD-323";
+        RowById(rows, kRightD1)[kFootprint] = "Diode_SMD:D_SOD-323";
         const std::string file = w.write(name, rows);
         const std::string root = ReadFile(w.dir.file("root.sch"));
         const std::string sub = ReadFile(w.dir.file("sub.sch"));
@@ -129,24 +142,38 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
         std::vector<std::string> problems;  // each a part of one line of standard error
     };
     const std::vector<Case> cases = {
-        {"unknown Ref",
+        {"Ref that no longer matches its Id",
          [](Rows& r) { RowOf(r, "R1")[1] = "R99"; },
+         {":2: Id \"/5A000001\" is R1 in the schematic, not R99 (annotated again since the "
+          "export?)"}},
+        {"unknown Id",
+         [](Rows& r) { RowOf(r, "R1")[kId] = "/5A0000FF"; },
+         {":2: no component with Id \"/5A0000FF\" (R1)"}},
+        {"unknown Ref without Id",
+         [](Rows& r) {
+             EraseColumn(r, kId);
+             RowOf(r, "R1")[1] = "R99";
+         },
          {":2: no component R99 in root.sch"}},
-        {"unknown sheet file",
-         [](Rows& r) { RowOf(r, "R1")[0] = "other.sch"; },
-         {":2: no component R1 in other.sch"}},
-        {"unit past the last",
-         [](Rows& r) { RowOf(r, "U1", "2")[2] = "3"; },
+        {"unit past the last without Id",
+         [](Rows& r) {
+             EraseColumn(r, kId);
+             RowOf(r, "U1", "2")[2] = "3";
+         },
          {":7: no component U1 in root.sch (unit 3)"}},
+        {"ambiguous without Id",
+         [](Rows& r) { EraseColumn(r, kId); },
+         {":8: R? in root.sch names more than one component: give the column \"Id\"",
+          ":11: D1 in sub.sch names more than one component"}},
         {"row given twice",
          [](Rows& r) { r.push_back(r[2]); },
-         {":11: R2 in root.sch was given before, on line 3"}},
+         {":12: R2 in root.sch was given before, on line 3"}},
         {"read-only Part",
          [](Rows& r) { RowOf(r, "R1")[kPart] = "Device:R_Small"; },
          {":2: R1 in root.sch, Part: the column is read-only (the schematic has \"Device:R\", "
           "the row \"Device:R_Small\")"}},
         {"read-only Sheet",
-         [](Rows& r) { RowOf(r, "D1")[3] = "Top"; },
+         [](Rows& r) { RowOf(r, "D1")[kSheet] = "Top"; },
          {"D1 in sub.sch, Sheet: the column is read-only"}},
         {"unstorable text",
          [](Rows& r) { RowOf(r, "R1")[kValue] = "10\"k"; },
@@ -158,25 +185,38 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
          },
          {":7: U1 in root.sch (unit 2), Value: \"74HC03\" differs from \"74HC02\" on line 6 for "
           "the same component"}},
+        {"one unit changed, the other not",
+         [](Rows& r) { RowOf(r, "U1", "2")[kValue] = "74HC02"; },
+         {":7: U1 in root.sch (unit 2), Value: \"74HC02\" differs from \"74HC00\" on line 6 for "
+          "the same component"}},
+        {"one use of a sheet changed, the other not",
+         [](Rows& r) { RowById(r, kLeftD1)[kValue] = "1N4448"; },
+         {":11: D1 in sub.sch, Value: \"1N4148\" differs from \"1N4448\" on line 10 for the "
+          "same component"}},
         {"unit not a number",
-         [](Rows& r) { RowOf(r, "R1")[2] = "first"; },
-         {":2: Unit \"first\" is not a number from 1 on"}},
-        {"unknown column", [](Rows& r) { r[0][7] = "Colour"; }, {":1: unknown column \"Colour\""}},
-        {"no File column",
          [](Rows& r) {
-             for (auto& row : r) row.erase(row.begin());
+             EraseColumn(r, kId);
+             RowOf(r, "R1")[2] = "first";
          },
-         {":1: no column \"File\""}},
+         {":2: Unit \"first\" is not a number from 1 on"}},
+        {"unknown column", [](Rows& r) { r[0][kFootprint] = "Colour"; },
+         {":1: unknown column \"Colour\""}},
+        {"no File nor Id column",
+         [](Rows& r) {
+             EraseColumn(r, kId);
+             EraseColumn(r, 0);
+         },
+         {":1: no column \"File\" (nor \"Id\")"}},
         {"row of another width",
          [](Rows& r) { RowOf(r, "C1").push_back("x"); },
-         {":4: the row has 9 cells, the header 8"}},
+         {":4: the row has 10 cells, the header 9"}},
         {"two problems",
          [](Rows& r) {
              RowOf(r, "R1")[1] = "R98";
              RowOf(r, "C1")[kValue] = "a\\";
          },
-         {":2: no component R98 in root.sch", ":4: C1 in root.sch, Value: \"a\\\": The text",
-          "Nothing written: 2 problems in "}},
+         {":2: Id \"/5A000001\" is R1 in the schematic, not R98",
+          ":4: C1 in root.sch, Value: \"a\\\": The text", "Nothing written: 2 problems in "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +252,8 @@ TEST(CliImport, ChosenColumnsAndASpreadsheetsHabits) {
         w.run({"export", "root.sch", w.table.file("v.csv"), "-q", "--columns", "value"});
     EXPECT_EQ(exp.status, 0);
     const std::string text = ReadFile(w.table.file("v.csv"));
-    EXPECT_TRUE(text.starts_with("File,Ref,Unit,Value\r\nroot.sch,R1,1,10k\r\n")) << text;
+    EXPECT_TRUE(text.starts_with("File,Ref,Unit,Id,Value\r\nroot.sch,R1,1,/5A000001,10k\r\n"))
+        << text;
     // A byte order mark, LF line ends, columns in another order, blank rows and no Unit
     // column (unit 1 is meant).
     const std::string edited = w.table.write(
@@ -222,4 +263,95 @@ TEST(CliImport, ChosenColumnsAndASpreadsheetsHabits) {
     const CliResult list =
         w.run({"list", "root.sch", "-q", "--columns", "ref,value", "--filter", "ref=r#"});
     EXPECT_EQ(list.out, "Ref\tValue\nR1\tX1\nR2\t10k\n");
+}
+
+namespace {
+
+// The instances fixture (a KiCad 5 hierarchy with a sheet used twice) in a fresh folder.
+struct InstanceWorkspace : Workspace {
+    InstanceWorkspace() {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        fs::copy(DataFile("instances"), dir.path(), fs::copy_options::recursive);
+    }
+};
+
+}  // namespace
+
+TEST(CliImport, ExportNamesEachPlacedComponentAsKiCadDoes) {
+    InstanceWorkspace w;
+    Rows rows = w.exported("t.csv");
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"File", "Ref", "Unit", "Id", "Sheet", "Part",
+                                                 "Value", "Footprint", "Userfld", "MPN"}));
+    using Row = std::vector<std::string>;
+    auto keys = [](const Row& r) { return Row{r[0], r[1], r[2], r[3], r[kSheet]}; };
+    EXPECT_EQ(keys(rows[2]), (Row{"root.sch", "U30", "1", "/5B002000", "<root>"}));
+    EXPECT_EQ(keys(rows[4]), (Row{"channel.sch", "U21", "1", "/5C002000/5B001200", "Left"}));
+    EXPECT_EQ(keys(rows[12]), (Row{"channel.sch", "R106", "1", "/5C004000/5B001400#2", "Right"}));
+    EXPECT_EQ(keys(rows[13]), (Row{"bank.sch", "U30", "2", "/5C006000/5B003000", "BankB"}));
+
+    // The INA233's MPN, in both uses of its sheet: the SN74LVC1T45 next to it, whose part
+    // line carries the same reference, keeps its own.
+    const std::string channel = ReadFile(w.dir.file("channel.sch"));
+    RowById(rows, "/5C002000/5B001300")[9] = "INA233AIDGST";
+    RowById(rows, "/5C004000/5B001300")[9] = "INA233AIDGST";
+    const CliResult run = w.run({"import", "root.sch", w.write("t.csv", rows), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ChangedLines(channel, ReadFile(w.dir.file("channel.sch"))),
+              (std::vector<std::string>{
+                  "53: F 4 \"INA233AIDGST\" H 3000 1000 50  0001 C CNN \"MPN\""}));
+}
+
+// KiCad changed channel.sch after the export: a block added before the others, the INA233
+// deleted. The untouched export names a component that is gone: nothing is written; once
+// its rows are taken out, the rest lands in its own blocks.
+TEST(CliImport, AFileChangedSinceTheExportIsMatchedByIdentity) {
+    InstanceWorkspace w;
+    Rows rows = w.exported("t.csv");
+    std::string channel = ReadFile(w.dir.file("channel.sch"));
+    const std::size_t ina = channel.find("$Comp\nL Analog_ADC:INA233");
+    channel.erase(ina, channel.find("$EndComp\n", ina) + 9 - ina);
+    channel.insert(channel.find("$Comp\n"),
+                   "$Comp\nL Device:R R?\nU 1 1 5B00F000\nP 500 500\n"
+                   "F 1 \"22k\" H 500 500 50  0000 L CNN\n$EndComp\n");
+    w.dir.write("channel.sch", channel);
+
+    const auto before = FolderContents(w.dir.path());
+    const CliResult untouched = w.run({"import", "root.sch", w.write("t.csv", rows), "-q"});
+    EXPECT_EQ(untouched.status, 1);
+    EXPECT_NE(untouched.err.find(":6: no component with Id \"/5C002000/5B001300\" (U22)"),
+              std::string::npos)
+        << untouched.err;
+    EXPECT_EQ(FolderContents(w.dir.path()), before);
+
+    std::erase_if(rows, [](const std::vector<std::string>& r) {
+        return r[kId] == "/5C002000/5B001300" || r[kId] == "/5C004000/5B001300";
+    });
+    RowById(rows, "/5C002000/5B001400#2")[kValue] = "2k2";
+    RowById(rows, "/5C004000/5B001400#2")[kValue] = "2k2";
+    const CliResult run = w.run({"import", "root.sch", w.write("t.csv", rows), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = channel;
+    expected.replace(expected.find("F 1 \"2k\""), 8, "F 1 \"2k2\"");
+    EXPECT_EQ(ReadFile(w.dir.file("channel.sch")), expected);
+}
+
+TEST(CliImport, NamedFieldsCalledLikeKeyColumnsExportAndImportAgain) {
+    Workspace w;
+    std::string root = ReadFile(w.dir.file("root.sch"));
+    const std::string r1Value = "F 1 \"10k\" H 1000 900 50  0000 C CNN\n";
+    ASSERT_NE(root.find(r1Value), std::string::npos);
+    root.insert(root.find(r1Value) + r1Value.size(),
+                "F 4 \"a\" H 0 0 50  0001 C CNN \"Id\"\nF 5 \"b\" H 0 0 50  0001 C CNN \"unit\"\n");
+    w.dir.write("root.sch", root);
+    Rows rows = w.exported("t.csv");
+    ASSERT_EQ(rows[0].size(), 11u);
+    EXPECT_EQ(rows[0][9], "Field:Id");
+    EXPECT_EQ(rows[0][10], "Field:unit");
+    RowOf(rows, "R1")[9] = "a2";
+    const CliResult run = w.run({"import", "root.sch", w.write("t.csv", rows), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(w.dir.file("root.sch")).find("F 4 \"a2\" H 0 0 50  0001 C CNN \"Id\""),
+              std::string::npos);
 }

@@ -174,12 +174,13 @@ TEST(Instances, ABlockWhoseTimeStampNowBelongsToAnotherPartIsNotWritten) {
     g.setValue(g.find("Left", "U22"), "INA219");
     std::string changed = ReplaceAll(g.read("channel.sch"), "L Analog_ADC:INA233", "L Analog_ADC:INA226");
     g.write("channel.sch", changed);
+    // Nothing else changes in the file, so it is not rewritten and no question is asked.
     g.port.expect("Warning - internal error - can not find component U22", "Zelvane", 0);
-    g.port.expectPrefix(kChangedOnDiskQuestion, "Zelvane", kFlagsYesNoDefaultNo, kAnswerYes);
 
     g.save();
 
     EXPECT_EQ(g.read("channel.sch"), changed);
+    EXPECT_FALSE(g.exists("channel.sch.zlvsav"));
     EXPECT_TRUE(g.port.allShown());
 }
 

@@ -1,7 +1,5 @@
-#include "BlockRows.h"
+#include "InstanceRows.h"
 
-#include <map>
-#include <set>
 #include <utility>
 
 namespace zelvane::cli {
@@ -15,19 +13,15 @@ std::string FileLabel(const std::string& fileName, const std::string& rootFile) 
     return fileName;
 }
 
-std::vector<BlockRow> BlockRows(Document& doc, const std::string& rootFile) {
-    std::vector<BlockRow> rows;
+std::vector<InstanceRow> InstanceRows(Document& doc, const std::string& rootFile) {
+    std::vector<InstanceRow> rows;
     rows.reserve(doc.componentCount());
-    std::set<std::pair<std::string, std::uint32_t>> seen;      // (file, block)
-    std::map<std::pair<std::string, std::string>, int> units;  // (file, ref) -> blocks so far
     // Serials count records in the order the loader made them: the reading order.
     for (std::uint32_t serial = 0; serial < doc.componentCount(); ++serial) {
         TKComponent* c = doc.recordOf(serial);
         std::string file =
             FileLabel(c->Source ? c->Source->FileName : c->SheetName.str(), rootFile);
-        if (!seen.emplace(file, c->Block).second) continue;
-        const int unit = ++units[{file, c->Reference.str()}];
-        rows.push_back({std::move(file), c->Reference.str(), unit, c});
+        rows.push_back({std::move(file), InstanceId(*c), c});
     }
     return rows;
 }
