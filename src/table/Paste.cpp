@@ -1,6 +1,7 @@
 #include "Paste.h"
 
 #include <algorithm>
+#include <map>
 
 namespace zelvane {
 
@@ -45,6 +46,33 @@ std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::stri
     return {};
 }
 
+// The message that refuses a paste of several lines that gives two rows of one component
+// (two uses of a sheet, two units of a part) different texts in one column, or the empty
+// text. Every row of a component shows what was written into it, so one text must do.
+std::string TwoTextsForOneComponent(Document& doc, const GridRows& grid, const CellRect& sel,
+                                    const std::vector<std::vector<std::string>>& lines) {
+    if (lines.size() < 2) return {};
+    for (int col = sel.left; col <= sel.right; ++col) {
+        const auto k = static_cast<std::size_t>(col - sel.left);
+        // Per group (its first Serial): the row that gave it a text first.
+        std::map<std::uint32_t, std::size_t> firstRow;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (k >= lines[i].size()) continue;
+            const TKComponent* rec = grid.record(sel.top + static_cast<int>(i));
+            if (!rec) continue;
+            std::uint32_t group = rec->Serial;
+            doc.forEachInGroup(*rec, [&](const TKComponent& m) { group = std::min(group, m.Serial); });
+            auto [it, added] = firstRow.try_emplace(group, i);
+            if (added || lines[it->second][k] == lines[i][k]) continue;
+            const TKComponent* other = grid.record(sel.top + static_cast<int>(it->second));
+            return other->Reference.str() + " and " + rec->Reference.str() +
+                   " are one component and would get two texts, \"" + lines[it->second][k] +
+                   "\" and \"" + lines[i][k] + "\"; nothing was pasted.";
+        }
+    }
+    return {};
+}
+
 // Writes `text` into the cell (col, row) and the component that row shows.
 void WriteRow(Document& doc, GridRows& grid, int col, int row, const std::string& text,
               EditStep* step) {
@@ -77,7 +105,9 @@ bool ApplyPaste(Document& doc, GridRows& grid, const CellRect& sel, std::string_
     const std::vector<std::vector<std::string>> lines = SplitClipboard(clipboard);
     std::size_t width = 1;
     for (const std::vector<std::string>& line : lines) width = std::max(width, line.size());
-    if (const std::string refusal = Refusal(sel, lines, width); !refusal.empty()) {
+    std::string refusal = Refusal(sel, lines, width);
+    if (refusal.empty()) refusal = TwoTextsForOneComponent(doc, grid, sel, lines);
+    if (!refusal.empty()) {
         port.message(refusal, kEditorTitle, kFlagsOk);
         return false;
     }

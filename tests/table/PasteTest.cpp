@@ -109,6 +109,29 @@ TEST(Paste, RefusalsWriteNothing) {
     }
 }
 
+// Two rows of one component (two uses of a sheet, two units) take one text or none.
+TEST(Paste, RowsOfOneComponentMustGetOneText) {
+    Fixture f;
+    f.doc.shareGroup(f.doc.recordOf(f.grid.record(3)->Serial), f.grid.record(1)->Serial);
+    f.port.expect(
+        "C1 and R1 are one component and would get two texts, \"a\" and \"c\"; nothing was "
+        "pasted.",
+        "Zelvane", 0);
+    EXPECT_FALSE(ApplyPaste(f.doc, f.grid, {3, 1, 3, 3}, "a\nb\nc\n", f.port));
+    EXPECT_EQ(f.column(3), (Texts{"vC1", "vL1", "vR1"}));
+    EXPECT_FALSE(f.port.red);
+
+    // Columns are checked one by one: only Footprint disagrees here.
+    f.port.expect(
+        "C1 and R1 are one component and would get two texts, \"f\" and \"g\"; nothing was "
+        "pasted.",
+        "Zelvane", 0);
+    EXPECT_FALSE(ApplyPaste(f.doc, f.grid, {3, 1, 4, 3}, "a\tf\nb\tf\na\tg\n", f.port));
+
+    EXPECT_TRUE(ApplyPaste(f.doc, f.grid, {3, 1, 3, 3}, "a\nb\na\n", f.port));
+    EXPECT_EQ(f.records(3), (Texts{"a", "b", "a"}));
+}
+
 TEST(Paste, OneLineGoesIntoEveryRowLikeEnter) {
     Fixture f;
     EditStep step = f.history.newStep();
