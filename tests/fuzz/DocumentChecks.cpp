@@ -20,13 +20,22 @@ bool HasLineEnd(std::string_view s) {
 }
 
 auto Fields(const TKComponent& c) {
-    return std::tie(c.SheetName, c.Reference, c.Part, c.Value, c.Footpr, c.UserField, c.Modified);
+    return std::tie(c.SheetName, c.Reference, c.Part, c.Value, c.Footpr, c.UserField, c.Modified,
+                    c.Stamp, c.Twin, c.Unit);
 }
 
 }  // namespace
 
 void CheckLoadedDocument(const Document& doc, const AnsweringPort& port) {
-    Require(port.logLines.size() == doc.sheetCount());
+    // One "Reading sheet" line per sheet; the others say which references two parts share.
+    std::size_t reading = 0;
+    for (const std::string& line : port.logLines) {
+        if (line.starts_with("Reading sheet "))
+            ++reading;
+        else
+            Require(line.find(" is used by two different parts: ") != std::string::npos);
+    }
+    Require(reading == doc.sheetCount());
     std::set<const TKSheet*> sheets;
     const TKSheet* last = nullptr;
     doc.forEachSheet([&](const TKSheet& s) {
@@ -42,9 +51,12 @@ void CheckLoadedDocument(const Document& doc, const AnsweringPort& port) {
         ++count;
         Require(c.Source != nullptr && sheets.count(c.Source) == 1);
         Require(c.SheetName == c.Source->SheetName);
-        Require(c.Reference.view().find('#') == std::string_view::npos);
-        for (const RecordText* s : {&c.Reference, &c.Part, &c.Value, &c.Footpr, &c.UserField})
+        // Part lines with "#" give no record; an instance line may still name any reference.
+        Require(c.Part.view().find('#') == std::string_view::npos);
+        for (const RecordText* s :
+             {&c.Reference, &c.Part, &c.Value, &c.Footpr, &c.UserField, &c.Stamp})
             Require(!HasLineEnd(*s));
+        Require(c.Unit >= 1);
         Require(!c.Modified);
         const TKComponent* first = nullptr;
         doc.forEachComponent([&](const TKComponent& o) {

@@ -133,14 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : kFiles) nameOf[*FileIdentity::of(name)] = name;
     auto fileOf = [](const TKComponent& c) { return *FileIdentity::of(c.Source->FileName); };
     std::map<std::pair<FileIdentity, std::uint32_t>, Texts> taken;  // per block
-    std::map<std::string, std::set<std::string>> editedRefs;        // per file name
+    std::map<std::string, std::set<std::string>> editedStamps;      // per file name
     for (const TKComponent* c : Records(doc)) {
         if (!c->Modified) continue;
         const FileIdentity id = fileOf(*c);
         const Texts texts = TextsOf(doc, *c);
         auto [it, added] = taken.try_emplace({id, c->Block}, texts);
         Require(added || it->second == texts, "two reads of one block hold other texts");
-        editedRefs[nameOf.at(id)].insert(c->Reference.str());
+        editedStamps[nameOf.at(id)].insert(c->Stamp.str());
     }
     std::vector<std::pair<FileIdentity, std::uint32_t>> pristineBlocks;
     for (const TKComponent* c : Records(pristine))
@@ -153,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : kFiles) {
         const std::string saved = Slurp(name);
         const bool backup = std::filesystem::exists(std::string(name) + ".zlvsav");
-        auto edited = editedRefs.find(name);
-        if (edited == editedRefs.end()) {
+        auto edited = editedStamps.find(name);
+        if (edited == editedStamps.end()) {
             Require(saved == original[name], "a file without edits changed");
             Require(!backup, "a file without edits got a backup");
         } else {
@@ -181,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < before.size(); ++i) {
         const TKComponent& b = *before[i];
         const TKComponent& a = *after[i];
-        Require(a.Reference == b.Reference && a.Part == b.Part && a.SheetName == b.SheetName,
+        Require(a.Reference == b.Reference && a.Part == b.Part && a.SheetName == b.SheetName &&
+                    a.Unit == b.Unit && InstanceId(a) == InstanceId(b),
                 "a reloaded record has another name");
         // A block takes the texts of the record found for it, except a text that cannot
         // stand between quotes (one read from a line without closing quote that ends in a

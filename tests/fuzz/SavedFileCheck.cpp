@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "FieldText.h"
+#include "InstanceLines.h"
 #include "LineReader.h"
 
 namespace zelvane::fuzz {
@@ -36,12 +37,25 @@ std::string TailOf(std::string_view line, int kind) {
     return tail;
 }
 
+// The time stamp of the first unit line after lines[from], before the block's end or a
+// further part line: the identity of the component of a part line.
+std::string StampAfter(const std::vector<std::string>& lines, std::size_t from) {
+    for (std::size_t i = from + 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line == kCompEnd || line.starts_with(kPartPrefix)) break;
+        if (line.starts_with(kUnitLinePrefix)) return std::string(ParseUnitLine(line).stamp);
+    }
+    return {};
+}
+
 std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& edited) {
     std::vector<Token> out;
     bool inBlock = false;
     bool editedRef = false;
     int segment = -1;  // counts component start lines and part lines in blocks
-    for (const std::string& line : SplitLines(bytes)) {
+    const std::vector<std::string> lines = SplitLines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         Token t;
         if (!inBlock) {
             if (line == kCompStart) {
@@ -52,7 +66,7 @@ std::vector<Token> Tokens(std::string_view bytes, const std::set<std::string>& e
         } else if (line == kCompEnd) {
             inBlock = false;
         } else if (line.starts_with(kPartPrefix)) {
-            editedRef = edited.count(std::string(PartLineReference(line))) > 0;
+            editedRef = edited.count(StampAfter(lines, i)) > 0;
             ++segment;
         } else if (int kind = FieldLineKind(line); kind != 0 && editedRef) {
             t.field = true;

@@ -16,6 +16,14 @@ const char* const kTails[] = {
 const char* const kBlockLines[] = {
     "U 1 1 5A1B2C3D",
     "U 2 1 5A1B2C3D",
+    "U 1 1 5A000001",
+    "U 3 1 5A000002",
+    "U 1 1",
+    "AR Path=\"/5A000001\" Ref=\"R8\"  Part=\"1\" ",
+    "AR Path=\"/5C000001/5A000001\" Ref=\"C7\"  Part=\"2\" ",
+    "AR Path=\"/5C000002/5A000002\" Ref=\"U5\"  Part=\"1\" ",
+    "AR Path=\"/5C000001/5A1B2C3D\" Ref=\"C?\"  Part=\"x\" ",
+    "AR Path=\"/5C000002/5A1B2C3D\" Part=\"2\" Ref=\"R1\"",
     "P 1000 2000",
     "\t1    1000 2000",
     "\t1    0    0    -1  ",
@@ -158,6 +166,7 @@ std::string SchematicGenerator::fieldName() {
 
 std::string SchematicGenerator::sheetBlock() {
     std::string b = "$Sheet\nS 4000 1000 1500 1000\n";
+    if (in_.ConsumeBool()) b += in_.ConsumeBool() ? "U 5C000001\n" : "U 5C000002\n";
     if (in_.ConsumeBool()) b += "F0 \"Sub " + Text(in_) + "\" 60\n";
     b += std::string("F1 \"") + pick(kSheetFiles) + "\" 60\n";
     return b + "$EndSheet\n";
