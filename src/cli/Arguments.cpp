@@ -53,17 +53,19 @@ const std::array<CommandInfo, 4> kCommands = {{
      "a named field a component lacks gets a hidden line of its own.\n"},
     {Command::Export, "export", 2, " --columns ",
      "Usage: zelvane-cli export ROOT.sch FILE.csv|FILE.tsv [--columns LIST]\n"
-     "Writes one row per component block: File (the sheet file, relative to the root's\n"
-     "folder), Ref, Unit (1 for the first block with this Ref in the file, 2 for the next)\n"
-     "and the chosen columns (default: all). Edit it in a spreadsheet, then import it.\n"},
+     "Writes one row per placed component: File (the sheet file, relative to the root's\n"
+     "folder), Ref and Unit as KiCad shows them, Id (the sheet use's path and the block's\n"
+     "time stamp) and the chosen columns (default: all). Edit it in a spreadsheet, then\n"
+     "import it.\n"},
     {Command::Import, "import", 2, " --hide-footprints --dry-run --yes ",
      "Usage: zelvane-cli import ROOT.sch FILE.csv|FILE.tsv [--hide-footprints] [--dry-run]\n"
      "                          [--yes]\n"
      "Reads a table written by export and writes every cell whose text differs from the\n"
-     "schematic into it, then saves like set. Rows are found by File, Ref and Unit. When any\n"
+     "schematic into it, then saves like set. Rows are found by Id (whose component must\n"
+     "still have the row's Ref), or without an Id column by File, Ref and Unit. When any\n"
      "row names an unknown component, repeats a row, changes a read-only column (Sheet,\n"
-     "Part) or holds a text that a field cannot store, nothing is written and every problem\n"
-     "is reported.\n"},
+     "Part), holds a text that a field cannot store or gives one component two texts,\n"
+     "nothing is written and every problem is reported.\n"},
 }};
 
 constexpr std::string_view kProgramHelp =
