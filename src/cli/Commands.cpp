@@ -4,10 +4,10 @@
 #include <fstream>
 #include <set>
 
-#include "InstanceRows.h"
 #include "BulkEdit.h"
 #include "DelimitedText.h"
 #include "Filter.h"
+#include "InstanceRows.h"
 #include "IoError.h"
 #include "RefreshGrid.h"
 #include "RowOutput.h"

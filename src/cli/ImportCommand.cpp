@@ -65,8 +65,7 @@ class Importer {
     void header(const std::vector<std::string>& names);
     void row(const std::vector<std::string>& cells, std::size_t line);
     std::optional<std::size_t> findById(const std::vector<std::string>& cells, std::size_t line);
-    std::optional<std::size_t> findByFile(const std::vector<std::string>& cells,
-                                          std::size_t line);
+    std::optional<std::size_t> findByFile(const std::vector<std::string>& cells, std::size_t line);
     void cell(const InstanceRow& instance, std::string_view label, ColumnId column,
               const std::string& text, std::size_t line);
     void disagreements();

@@ -39,7 +39,10 @@ std::size_t Find(std::string_view s, char c, std::size_t from) {
 
 SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
                          bool footprintsInvisible)
-    : in_(input), blocks_(blocks), names_(names), footprintsInvisible_(footprintsInvisible),
+    : in_(input),
+      blocks_(blocks),
+      names_(names),
+      footprintsInvisible_(footprintsInvisible),
       found_(blocks.size(), false) {
     nextLf_ = Find(in_, '\n', 0);
     nextCr_ = Find(in_, '\r', 0);
@@ -192,7 +195,8 @@ std::size_t SheetCopier::findBlock(std::string_view stamp, std::uint32_t twin,
 // A modified block that the file no longer holds: its edits are written nowhere else.
 void SheetCopier::reportGoneBlocks() {
     for (std::size_t i = 0; i < blocks_.size(); ++i)
-        if (!found_[i] && blocks_[i].modified) out_.unknownReferences.emplace_back(blocks_[i].reference);
+        if (!found_[i] && blocks_[i].modified)
+            out_.unknownReferences.emplace_back(blocks_[i].reference);
 }
 
 // The one place where a field line of a modified component is rebuilt. The line keeps

@@ -25,12 +25,12 @@ struct TKComponent {
     // The reference KiCad shows for this use, e.g. C61: the block's instance line for the
     // path of the sheet use, or else the part line's reference.
     RecordText Reference;
-    RecordText Part;            // library part name from the part line
-    RecordText Value;           // field 1
-    RecordText Footpr;          // field 2
-    RecordText UserField;       // field 3
-    bool Included = false;      // passes all six column filters (set by every table refresh)
-    bool Modified = false;      // a field was written by the editor since the load
+    RecordText Part;        // library part name from the part line
+    RecordText Value;       // field 1
+    RecordText Footpr;      // field 2
+    RecordText UserField;   // field 3
+    bool Included = false;  // passes all six column filters (set by every table refresh)
+    bool Modified = false;  // a field was written by the editor since the load
 
     // The sheet record made for the file this component was read from. It belongs to the
     // texts (it moves with them when two records exchange contents) and lets the saver

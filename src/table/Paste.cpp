@@ -61,7 +61,8 @@ std::string TwoTextsForOneComponent(Document& doc, const GridRows& grid, const C
             const TKComponent* rec = grid.record(sel.top + static_cast<int>(i));
             if (!rec) continue;
             std::uint32_t group = rec->Serial;
-            doc.forEachInGroup(*rec, [&](const TKComponent& m) { group = std::min(group, m.Serial); });
+            doc.forEachInGroup(*rec,
+                               [&](const TKComponent& m) { group = std::min(group, m.Serial); });
             auto [it, added] = firstRow.try_emplace(group, i);
             if (added || lines[it->second][k] == lines[i][k]) continue;
             const TKComponent* other = grid.record(sel.top + static_cast<int>(it->second));

@@ -199,7 +199,8 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
              RowOf(r, "R1")[2] = "first";
          },
          {":2: Unit \"first\" is not a number from 1 on"}},
-        {"unknown column", [](Rows& r) { r[0][kFootprint] = "Colour"; },
+        {"unknown column",
+         [](Rows& r) { r[0][kFootprint] = "Colour"; },
          {":1: unknown column \"Colour\""}},
         {"no File nor Id column",
          [](Rows& r) {
@@ -298,9 +299,9 @@ TEST(CliImport, ExportNamesEachPlacedComponentAsKiCadDoes) {
     RowById(rows, "/5C004000/5B001300")[9] = "INA233AIDGST";
     const CliResult run = w.run({"import", "root.sch", w.write("t.csv", rows), "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ChangedLines(channel, ReadFile(w.dir.file("channel.sch"))),
-              (std::vector<std::string>{
-                  "53: F 4 \"INA233AIDGST\" H 3000 1000 50  0001 C CNN \"MPN\""}));
+    EXPECT_EQ(
+        ChangedLines(channel, ReadFile(w.dir.file("channel.sch"))),
+        (std::vector<std::string>{"53: F 4 \"INA233AIDGST\" H 3000 1000 50  0001 C CNN \"MPN\""}));
 }
 
 // KiCad changed channel.sch after the export: a block added before the others, the INA233

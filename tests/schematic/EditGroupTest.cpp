@@ -34,7 +34,8 @@ struct Instances : SaveSession {
     // "sheet:ref" of every record in the group of `c`, sorted.
     std::vector<std::string> group(TKComponent& c) {
         std::vector<std::string> out;
-        doc.forEachInGroup(c, [&](TKComponent& m) { out.push_back(m.SheetName + ":" + m.Reference); });
+        doc.forEachInGroup(c,
+                           [&](TKComponent& m) { out.push_back(m.SheetName + ":" + m.Reference); });
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -116,11 +117,11 @@ TEST(Instances, AGroupIsOneComponentAsKiCadBuildsIt) {
 
 TEST(Instances, AnEditIsSavedIntoTheBlocksOfItsComponentOnly) {
     struct Case {
-        const char* value;  // the component edited, by its value (unique but for U30)
+        const char* value;               // the component edited, by its value (unique but for U30)
         std::vector<const char*> files;  // the files whose blocks of that value change
     } cases[] = {
-        {"INA233", {"channel.sch"}},          // not the SN74LVC1T45 of the same part-line ref
-        {"2k", {"channel.sch"}},              // the second of two blocks with one time stamp
+        {"INA233", {"channel.sch"}},              // not the SN74LVC1T45 of the same part-line ref
+        {"2k", {"channel.sch"}},                  // the second of two blocks with one time stamp
         {"ICE40UP5K", {"root.sch", "bank.sch"}},  // both units, in two files
         {"10u", {"bank.sch"}},
         {"100n", {"channel.sch"}},
@@ -129,13 +130,13 @@ TEST(Instances, AnEditIsSavedIntoTheBlocksOfItsComponentOnly) {
         SCOPED_TRACE(c.value);
         Instances g;
         std::map<std::string, std::string> before;
-        for (const char* file : {"root.sch", "channel.sch", "bank.sch"}) before[file] = g.read(file);
+        for (const char* file : {"root.sch", "channel.sch", "bank.sch"})
+            before[file] = g.read(file);
         g.setValue(g.findValue(c.value), "new");
         g.save();
         const std::string from = "F 1 \"" + std::string(c.value) + "\"";
         for (const auto& [file, old] : before) {
-            const bool changes =
-                std::find(c.files.begin(), c.files.end(), file) != c.files.end();
+            const bool changes = std::find(c.files.begin(), c.files.end(), file) != c.files.end();
             EXPECT_EQ(g.read(file), changes ? ReplaceAll(old, from, "F 1 \"new\"") : old) << file;
         }
         EXPECT_EQ(g.port.logLines.back(), "Modifications saved.");
@@ -172,7 +173,8 @@ TEST(Instances, ASaveFindsBlocksByIdentityInAFileChangedSinceTheLoad) {
 TEST(Instances, ABlockWhoseTimeStampNowBelongsToAnotherPartIsNotWritten) {
     Instances g;
     g.setValue(g.find("Left", "U22"), "INA219");
-    std::string changed = ReplaceAll(g.read("channel.sch"), "L Analog_ADC:INA233", "L Analog_ADC:INA226");
+    std::string changed =
+        ReplaceAll(g.read("channel.sch"), "L Analog_ADC:INA233", "L Analog_ADC:INA226");
     g.write("channel.sch", changed);
     // Nothing else changes in the file, so it is not rewritten and no question is asked.
     g.port.expect("Warning - internal error - can not find component U22", "Zelvane", 0);
