@@ -91,6 +91,7 @@ class Loader {
     void startComponent(std::string_view partLine, FileRead& file, BlockRead& block);
     void readUnitLine(std::string_view line, FileRead& file, BlockRead& block);
     void readInstanceLine(std::string_view line, const FileRead& file, BlockRead& block);
+    void replayEarlyInstances(const FileRead& file, BlockRead& block);
     void finishComponent(FileRead& file, BlockRead& block);
     void joinBlockGroup(PKComponent comp, FileRead& file);
     void joinReferenceGroup(const TKComponent& comp);
@@ -285,7 +286,13 @@ void Loader::readUnitLine(std::string_view line, FileRead& file, BlockRead& bloc
     comp.Stamp = doc_.keepText(unit.stamp);
     comp.Twin = file.stamps.count[comp.Stamp.view()]++;
     block.unitLine = true;
-    std::vector<std::string> early = std::move(block.earlyInstances);
+    replayEarlyInstances(file, block);
+}
+
+// Instance lines met before the unit line, read now that the time stamp is known.
+void Loader::replayEarlyInstances(const FileRead& file, BlockRead& block) {
+    std::vector<std::string> early;
+    early.swap(block.earlyInstances);
     for (const std::string& l : early) readInstanceLine(l, file, block);
 }
 
@@ -315,8 +322,7 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
         // No unit line: the block is known by the empty time stamp.
         block.comp->Twin = file.stamps.count[std::string_view{}]++;
         block.unitLine = true;
-        std::vector<std::string> early = std::move(block.earlyInstances);
-        for (const std::string& l : early) readInstanceLine(l, file, block);
+        replayEarlyInstances(file, block);
     }
     joinReferenceGroup(*block.comp);
     block.comp = nullptr;
