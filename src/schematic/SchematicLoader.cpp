@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ComponentGroups.h"
 #include "FieldText.h"
 #include "FileIdentity.h"
 #include "InstanceLines.h"
@@ -31,7 +32,7 @@ class Loader {
                   const std::string* parentFile, std::string path);
 
     // Puts the contents that stand for one component into one edit group.
-    void formGroups();
+    void formGroups() { groups_.formGroups(); }
 
   private:
     // What the reads of one file have made so far: the content of each listed block, by
@@ -55,13 +56,6 @@ class Loader {
         bool unitLine = false;  // its unit line was read: Stamp and Twin are set
         bool instance = false;  // an instance line of this sheet use gave the reference
         std::vector<std::string> earlyInstances;  // instance lines before the unit line
-    };
-
-    // The first content of each distinct library part that an annotated reference was read
-    // with, and whether two different parts were reported for it.
-    struct ReferenceUse {
-        std::vector<std::uint32_t> serials;
-        bool reported = false;
     };
 
     // One read of one file. On the heap: loadFile and readSheetBlock call each other once
@@ -94,9 +88,6 @@ class Loader {
     void replayEarlyInstances(const FileRead& file, BlockRead& block);
     void finishComponent(FileRead& file, BlockRead& block);
     void joinBlockGroup(PKComponent comp, FileRead& file);
-    void joinReferenceGroup(const TKComponent& comp);
-    void unite(std::uint32_t a, std::uint32_t b);
-    std::uint32_t groupRoot(std::uint32_t serial);
     void readField(std::string_view line, TKComponent& comp);
     void readNamedField(std::string_view line, TKComponent& comp);
     void readSheetBlock(LineReader& in, const std::string& FN, const std::string& path);
@@ -108,9 +99,7 @@ class Loader {
     FileReadAhead* ahead_;             // nullptr: every file is read here
     std::vector<FileIdentity> chain_;  // files being read, root first
     std::map<FileIdentity, FileBlocks> blocks_;
-    // Per Serial: a content of the same component, leading to the group's first (union-find).
-    std::vector<std::uint32_t> sameAs_;
-    std::unordered_map<std::string_view, ReferenceUse> references_;
+    ComponentGroups groups_{doc_, port_};
 };
 
 // Pops the identity pushed for a file when its reading ends, also on an exception.
@@ -271,7 +260,7 @@ void Loader::readComponentBlock(FileRead& file) {
 void Loader::startComponent(std::string_view partLine, FileRead& file, BlockRead& block) {
     block = BlockRead{};
     PKComponent comp = doc_.insertComponent(file.sheet);
-    sameAs_.push_back(comp->Serial);
+    groups_.made(*comp);
     comp->Part = doc_.keepText(PartLineName(partLine));
     comp->Reference = doc_.keepText(PartLineReference(partLine));
     joinBlockGroup(comp, file);
@@ -324,7 +313,7 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
         block.unitLine = true;
         replayEarlyInstances(file, block);
     }
-    joinReferenceGroup(*block.comp);
+    groups_.named(*block.comp);
     block.comp = nullptr;
 }
 
@@ -345,61 +334,9 @@ void Loader::joinBlockGroup(PKComponent comp, FileRead& file) {
     const std::uint32_t ordinal = file.ordinal++;
     comp->Block = ordinal;
     if (ordinal < blocks.serialOfBlock.size())
-        unite(comp->Serial, blocks.serialOfBlock[ordinal]);
+        groups_.sameBlock(*comp, blocks.serialOfBlock[ordinal]);
     else
         blocks.serialOfBlock.push_back(comp->Serial);
-}
-
-// So is every block of the hierarchy with the same instance reference and the same library
-// part: the units of one part, in one file or in several. Two different parts never share
-// a group, whatever reference they carry; the first time a reference turns up with a
-// second part, the log says so. A reference that is not annotated yet ("C?") stands for
-// its own block only.
-void Loader::joinReferenceGroup(const TKComponent& comp) {
-    if (!IsAnnotated(comp.Reference)) return;
-    // The view points at the document's copy of the text, which stays until its clear().
-    ReferenceUse& use = references_[comp.Reference.view()];
-    for (std::uint32_t serial : use.serials) {
-        const TKComponent& first = *doc_.recordOf(serial);
-        if (first.Part == comp.Part) {
-            unite(comp.Serial, serial);
-            return;
-        }
-    }
-    use.serials.push_back(comp.Serial);
-    if (use.serials.size() == 2 && !use.reported) {
-        use.reported = true;
-        port_.log(comp.Reference.str() + " is used by two different parts: " +
-                  doc_.recordOf(use.serials.front())->Part.str() + " and " + comp.Part.str());
-    }
-}
-
-std::uint32_t Loader::groupRoot(std::uint32_t serial) {
-    while (sameAs_[serial] != serial) {
-        sameAs_[serial] = sameAs_[sameAs_[serial]];
-        serial = sameAs_[serial];
-    }
-    return serial;
-}
-
-// The smaller Serial leads, so that a group's first content is its root.
-void Loader::unite(std::uint32_t a, std::uint32_t b) {
-    a = groupRoot(a);
-    b = groupRoot(b);
-    if (a == b) return;
-    if (a < b)
-        sameAs_[b] = a;
-    else
-        sameAs_[a] = b;
-}
-
-// Contents join their group's first content in the order they were made, so that each is
-// in a group of its own when it joins and a group lists its contents by Serial.
-void Loader::formGroups() {
-    for (std::uint32_t serial = 0; serial < sameAs_.size(); ++serial) {
-        const std::uint32_t root = groupRoot(serial);
-        if (root != serial) doc_.shareGroup(doc_.recordOf(serial), root);
-    }
 }
 
 // A later line of the same name in the block overwrites an earlier one, as for fields 1-3.

@@ -1,0 +1,52 @@
+#include "ComponentGroups.h"
+
+#include "FieldText.h"
+
+namespace zelvane {
+
+void ComponentGroups::named(const TKComponent& comp) {
+    if (!IsAnnotated(comp.Reference)) return;
+    ReferenceUse& use = references_[comp.Reference.view()];
+    for (std::uint32_t serial : use.serials) {
+        if (doc_.recordOf(serial)->Part == comp.Part) {
+            unite(comp.Serial, serial);
+            return;
+        }
+    }
+    use.serials.push_back(comp.Serial);
+    if (use.serials.size() == 2 && !use.reported) {
+        use.reported = true;
+        port_.log(comp.Reference.str() + " is used by two different parts: " +
+                  doc_.recordOf(use.serials.front())->Part.str() + " and " + comp.Part.str());
+    }
+}
+
+std::uint32_t ComponentGroups::groupRoot(std::uint32_t serial) {
+    while (sameAs_[serial] != serial) {
+        sameAs_[serial] = sameAs_[sameAs_[serial]];
+        serial = sameAs_[serial];
+    }
+    return serial;
+}
+
+// The smaller Serial leads, so that a group's first content is its root.
+void ComponentGroups::unite(std::uint32_t a, std::uint32_t b) {
+    a = groupRoot(a);
+    b = groupRoot(b);
+    if (a == b) return;
+    if (a < b)
+        sameAs_[b] = a;
+    else
+        sameAs_[a] = b;
+}
+
+// Contents join their group's first content in the order they were made, so that each is
+// in a group of its own when it joins and a group lists its contents by Serial.
+void ComponentGroups::formGroups() {
+    for (std::uint32_t serial = 0; serial < sameAs_.size(); ++serial) {
+        const std::uint32_t root = groupRoot(serial);
+        if (root != serial) doc_.shareGroup(doc_.recordOf(serial), root);
+    }
+}
+
+}  // namespace zelvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Document.h"
+#include "UserPort.h"
+
+namespace zelvane {
+
+// Works out, while a hierarchy is read, which contents stand for one component as KiCad
+// builds it, and puts each such set into one edit group of the document at the end: every
+// use of a block (a sheet file that several sheets use), and every block of the hierarchy
+// with the same instance reference and the same library part (the units of one part, in
+// one file or in several). Two different parts never share a group, whatever reference
+// they carry: the first time a reference turns up with a second part, the log says so. A
+// reference that is not annotated yet ("C?") stands for its own block only.
+class ComponentGroups {
+  public:
+    ComponentGroups(Document& doc, UserPort& port) : doc_(doc), port_(port) {}
+
+    // A content just made (contents are made in Serial order).
+    void made(const TKComponent& comp) { sameAs_.push_back(comp.Serial); }
+    // `comp` is a later use of the block first read as `firstSerial`.
+    void sameBlock(const TKComponent& comp, std::uint32_t firstSerial) {
+        unite(comp.Serial, firstSerial);
+    }
+    // `comp`'s reference and part are final.
+    void named(const TKComponent& comp);
+    // Forms the document's edit groups.
+    void formGroups();
+
+  private:
+    // The first content of each distinct library part that an annotated reference was read
+    // with, and whether two different parts were reported for it.
+    struct ReferenceUse {
+        std::vector<std::uint32_t> serials;
+        bool reported = false;
+    };
+
+    void unite(std::uint32_t a, std::uint32_t b);
+    std::uint32_t groupRoot(std::uint32_t serial);
+
+    Document& doc_;
+    UserPort& port_;
+    // Per Serial: a content of the same component, leading to the group's first (union-find).
+    std::vector<std::uint32_t> sameAs_;
+    // Views of the document's copies of the texts, which stay until its clear().
+    std::unordered_map<std::string_view, ReferenceUse> references_;
+};
+
+}  // namespace zelvane
