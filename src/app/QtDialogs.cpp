@@ -41,7 +41,8 @@ std::optional<std::string> QtDialogs::chooseOpenFile() {
     dlgOpen.setWindowModality(Qt::ApplicationModal);
     dlgOpen.setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen.setFileMode(QFileDialog::ExistingFile);
-    dlgOpen.setNameFilters({"KiCad EESchema file (*.sch)", "Any file (*.*)"});
+    dlgOpen.setNameFilters({"KiCad EESchema file (*.sch)",
+                            "KiCad 6 and later schematic (*.kicad_sch)", "Any file (*.*)"});
     dlgOpen.setDefaultSuffix("sch");
     dlgOpen.selectFile("*.sch");
     if (dlgOpen.exec() != QDialog::Accepted) return std::nullopt;

@@ -86,7 +86,7 @@ int RunSet(Session& s) {
         sets.emplace_back(c, a.text);
     }
     for (const auto& [column, text] : sets) {
-        if (!IsStorableFieldText(text)) {
+        if (!IsStorableFieldText(s.doc, text)) {
             s.port.message(kUnsafeText, kEditorTitle, kFlagsOk);
             return kExitFailed;
         }

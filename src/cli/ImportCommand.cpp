@@ -250,7 +250,7 @@ void Importer::cell(const InstanceRow& instance, std::string_view label, ColumnI
                               ", the row " + Quoted(text) + ")");
         return;
     }
-    if (text != now && !IsStorableFieldText(text)) {
+    if (text != now && !IsStorableFieldText(s_.doc, text)) {
         problem(line, where + Quoted(text) + ": " + kUnsafeText);
         return;
     }

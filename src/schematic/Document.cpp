@@ -75,6 +75,7 @@ void Document::clear() {
     sheetStore_.clear();
     fieldNames_.clear();
     texts_.clear();
+    format_ = SchematicFormat::Legacy;
     ++generation_;
 }
 

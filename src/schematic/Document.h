@@ -13,6 +13,12 @@
 
 namespace zelvane {
 
+// The file format of a hierarchy: every file of one hierarchy is of the same one.
+enum class SchematicFormat {
+    Legacy,  // KiCad 5 and older: "EESchema Schematic File Version N"
+    Sexpr,   // KiCad 6 and later: .kicad_sch S-expressions
+};
+
 // The open schematic hierarchy: the sheet list and the component list.
 //
 // Both lists are singly linked through `ps` and take every new record at the head, so a
@@ -81,6 +87,10 @@ class Document {
     // than copied again by the record that takes it.
     RecordText keepText(std::string_view text) { return RecordText::borrowed(texts_.keep(text)); }
 
+    // The format of the files read since the last clear() (Legacy after it).
+    SchematicFormat format() const { return format_; }
+    void setFormat(SchematicFormat format) { format_ = format; }
+
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
 
@@ -109,6 +119,7 @@ class Document {
     PKComponent compHead_ = nullptr;
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
+    SchematicFormat format_ = SchematicFormat::Legacy;
     // Kept up to date as contents are made and grouped, so that no edit waits for them.
     // Per Serial: the Serial of its group's first content (the group's number).
     std::vector<std::uint32_t> groupOf_;

@@ -1,6 +1,8 @@
 #include "SavePlan.h"
 
 #include "PosixFileLayer.h"
+#include "SexprEditor.h"
+#include "SexprTree.h"
 
 namespace zelvane {
 
@@ -12,7 +14,9 @@ FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& na
     plan.path = std::move(now.path);
     plan.mode = now.mode;
     plan.oldBytes = std::move(now.bytes);
-    plan.copy = CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
+    plan.copy = LooksLikeSexprSchematic(plan.oldBytes)
+                    ? EditSexprSheet(plan.oldBytes, target.blocks, names, plan.fileName)
+                    : CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
     return plan;
 }
 

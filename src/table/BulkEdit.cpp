@@ -19,6 +19,10 @@ bool IsStorableFieldText(std::string_view text) {
     return FitsBetweenQuotes(text);
 }
 
+bool IsStorableFieldText(const Document& doc, std::string_view text) {
+    return doc.format() == SchematicFormat::Sexpr || IsStorableFieldText(text);
+}
+
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
                UserPort& port, EditStep* step) {
     if (sel.left != sel.right) {
@@ -30,7 +34,7 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         port.message(kReadOnlyColumns, kEditorTitle, kFlagsOk);
         return false;
     }
-    if (!IsStorableFieldText(text)) {
+    if (!IsStorableFieldText(doc, text)) {
         port.message(kUnsafeText, kEditorTitle, kFlagsOk);
         return false;
     }

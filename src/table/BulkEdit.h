@@ -33,6 +33,9 @@ struct CellRect {
 // True when `text` can stand between the quotes of a field line: every double quote and
 // backslash escaped, no line break.
 bool IsStorableFieldText(std::string_view text);
+// The same for the files of `doc`: a .kicad_sch value holds any text (every byte that needs
+// it is escaped).
+bool IsStorableFieldText(const Document& doc, std::string_view text);
 
 // The ENTER step: writes `text` into every selected cell of one editable column and into
 // the matching field of the component each row shows (every record of its edit group, so

@@ -31,8 +31,8 @@ std::string ColumnsDoNotFit(std::size_t cells) {
 }
 
 // The message that refuses the paste, or the empty text when it can go ahead.
-std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::string>>& lines,
-                    std::size_t width) {
+std::string Refusal(const Document& doc, const CellRect& sel,
+                    const std::vector<std::vector<std::string>>& lines, std::size_t width) {
     if (lines.empty()) return kNothingToPaste;
     if (width == 1 && sel.left != sel.right) return kNotOneColumn;
     if (sel.left < kFirstEditableColumn) return kReadOnlyColumns;
@@ -42,7 +42,7 @@ std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::stri
     if (lines.size() > static_cast<std::size_t>(rows)) return TooManyLines(lines.size(), rows);
     for (const std::vector<std::string>& line : lines)
         for (const std::string& cell : line)
-            if (!IsStorableFieldText(cell)) return kUnsafeText;
+            if (!IsStorableFieldText(doc, cell)) return kUnsafeText;
     return {};
 }
 
@@ -106,7 +106,7 @@ bool ApplyPaste(Document& doc, GridRows& grid, const CellRect& sel, std::string_
     const std::vector<std::vector<std::string>> lines = SplitClipboard(clipboard);
     std::size_t width = 1;
     for (const std::vector<std::string>& line : lines) width = std::max(width, line.size());
-    std::string refusal = Refusal(sel, lines, width);
+    std::string refusal = Refusal(doc, sel, lines, width);
     if (refusal.empty()) refusal = TwoTextsForOneComponent(doc, grid, sel, lines);
     if (!refusal.empty()) {
         port.message(refusal, kEditorTitle, kFlagsOk);

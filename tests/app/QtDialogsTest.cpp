@@ -70,7 +70,8 @@ TEST(QtDialogs, OpenDialogOffersSchematicsFirstAndLeavesTheWorkingDirectory) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({"KiCad EESchema file (*.sch)", "Any file (*.*)"}));
+                  QStringList({"KiCad EESchema file (*.sch)",
+                               "KiCad 6 and later schematic (*.kicad_sch)", "Any file (*.*)"}));
         EXPECT_EQ(dialog->selectedNameFilter(), "KiCad EESchema file (*.sch)");
         EXPECT_EQ(dialog->defaultSuffix(), "sch");
         dialog->reject();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "FieldNames.h"
+#include "SheetCopier.h"
+
+namespace zelvane {
+
+// Computes the new content of a .kicad_sch file: in the placed symbols that have a modified
+// record (found by uuid, as SheetCopier finds legacy blocks by time stamp), every property
+// whose decoded value differs from the record's text gets the record's text between its
+// quotes, written with KiCad's four escapes; a property with a text to store that the
+// symbol lacks is added after its last property, hidden, in the file's own layout. Every
+// other byte stays. `fileName` names the file in the IoError thrown when it is no longer a
+// complete S-expression.
+SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks,
+                         const FieldNames& names, const std::string& fileName);
+
+}  // namespace zelvane

@@ -1,0 +1,256 @@
+#include "SexprLoader.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "ComponentGroups.h"
+#include "FieldText.h"
+#include "FileIdentity.h"
+#include "InstanceLines.h"
+#include "IoError.h"
+#include "PosixFileLayer.h"
+#include "SaveTargets.h"
+#include "SchematicLoader.h"
+#include "SexprSymbols.h"
+#include "SexprTree.h"
+#include "SheetFiles.h"
+
+namespace zelvane {
+
+namespace {
+
+// A use of a symbol as the root's symbol_instances of a KiCad 6 file gives it.
+struct OldInstance {
+    std::string reference;
+    std::uint32_t unit = 1;
+    std::string value, footprint;  // decoded; empty: the symbol's own
+};
+
+class SexprReader {
+  public:
+    SexprReader(Document& doc, UserPort& port, const std::string& rootFile)
+        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)) {}
+
+    void loadFile(std::string FN, const std::string& TITLE, bool root,
+                  const std::string* parentFile, const std::string& path);
+    void finish();
+
+  private:
+    struct FileBlocks {
+        std::vector<std::uint32_t> serialOfBlock;
+    };
+
+    bool refuse(const std::string& text) {
+        port_.message(text, kLoaderTitle, kFlagsOk);
+        return false;
+    }
+    bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
+    void readRootData(std::string_view text, const SexprNode& top);
+    void readTitle(std::string_view text, const SexprNode& top, const std::string& FN);
+    void readSymbol(std::string_view text, const SexprNode& symbol, PKSheet sheet,
+                    FileBlocks& blocks, std::uint32_t& ordinal,
+                    std::unordered_map<std::string_view, std::uint32_t>& twins,
+                    const std::set<std::string>& powerParts);
+    void nameUse(TKComponent& comp, std::string_view text, const SexprNode& symbol,
+                 const std::string& path);
+
+    Document& doc_;
+    UserPort& port_;
+    std::string rootDir_;
+    std::string rootUuid_;
+    std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
+    std::vector<FileIdentity> chain_;
+    std::map<FileIdentity, FileBlocks> blocks_;
+    ComponentGroups groups_{doc_, port_};
+    bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
+};
+
+bool SexprReader::refersBack(const std::optional<FileIdentity>& id, const std::string& FN) {
+    if (!id || std::find(chain_.begin(), chain_.end(), *id) == chain_.end()) return false;
+    port_.message(
+        "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
+        kLoaderTitle, kFlagsOk);
+    return true;
+}
+
+// Pops the identity pushed for a file when its reading ends, also on an exception.
+struct ChainEntry {
+    std::vector<FileIdentity>& chain;
+    ~ChainEntry() { chain.pop_back(); }
+};
+
+void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
+                           const std::string* parentFile, const std::string& path) {
+    if (parentFile) {
+        std::optional<std::string> found = FindSheetFile(FN, rootDir_, parentFile);
+        if (!found) {
+            port_.message("File not found " + FN, kLoaderTitle, kFlagsOk);
+            return;
+        }
+        FN = std::move(*found);
+    }
+    const std::optional<FileIdentity> id = FileIdentity::of(FN);
+    if (refersBack(id, FN)) return;
+    PosixFileLayer fs;
+    const SheetBytes file = ReadSheetFile(fs, FN);
+    const std::string_view text = file.bytes;
+
+    // A file of the other format, or one that is not whole, is refused before it is
+    // logged; a root so refused leaves the open document as it was.
+    if (!LooksLikeSexprSchematic(text)) {
+        broken_ = !root;
+        refuse("File " + FN +
+               " is not a KiCad 6 or later schematic (.kicad_sch); a hierarchy is read in one "
+               "format only");
+        return;
+    }
+    std::string error;
+    std::size_t line = 0;
+    const std::optional<SexprNode> top = ParseSexpr(text, error, line);
+    if (!top) {
+        broken_ = !root;
+        refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
+               "; the file is not read");
+        return;
+    }
+
+    port_.log("Reading sheet " + FN);
+    if (root) {
+        doc_.clear();
+        doc_.setFormat(SchematicFormat::Sexpr);
+        readRootData(text, *top);
+    }
+    if (const SexprNode* v = top->child(text, "version"); v && v->items.size() > 1) {
+        const std::string_view number = v->items[1].raw(text);
+        if (number.size() == 8 && number > std::to_string(kNewestSexprVersion))
+            port_.log("File " + FN + " has format version " + std::string(number) +
+                      ", newer than the newest this program knows (" +
+                      std::to_string(kNewestSexprVersion) + ")");
+    }
+    readTitle(text, *top, FN);
+    PKSheet sheet = doc_.insertSheet(TITLE, FN);
+    sheet->Path = path;
+    sheet->Loaded = file.stamp;
+
+    chain_.push_back(id.value_or(FileIdentity{}));
+    ChainEntry entry{chain_};
+    FileBlocks ownBlocks;
+    FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
+    std::uint32_t ordinal = 0;
+    std::unordered_map<std::string_view, std::uint32_t> twins;
+    const std::set<std::string> powerParts = PowerSymbolNames(text, *top);
+
+    for (const SexprNode& item : top->items) {
+        const std::string_view head = item.head(text);
+        if (head == "symbol") {
+            readSymbol(text, item, sheet, blocks, ordinal, twins, powerParts);
+        } else if (head == "sheet") {
+            const SheetBlock sub = ReadSheetBlock(text, item);
+            if (!sub.file.empty()) loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");
+        }
+    }
+}
+
+// The root's identity, which starts every KiCad 7 instance path, and the instances that a
+// KiCad 6 root keeps for the whole hierarchy (a sub-sheet's own list is stale).
+void SexprReader::readRootData(std::string_view text, const SexprNode& top) {
+    if (const SexprNode* uuid = top.child(text, "uuid"); uuid && uuid->items.size() > 1)
+        rootUuid_ = DecodeSexprText(uuid->items[1].raw(text));
+    const SexprNode* instances = top.child(text, "symbol_instances");
+    if (!instances) return;
+    for (const SexprNode& p : instances->items) {
+        if (p.head(text) != "path" || p.items.size() < 2) continue;
+        OldInstance use;
+        use.reference = ListText(text, p, "reference");
+        use.unit = UnitNumber(ListAtom(text, p, "unit"), 1);
+        use.value = ListText(text, p, "value");
+        use.footprint = ListText(text, p, "footprint");
+        oldInstances_.emplace(DecodeSexprText(p.items[1].raw(text)), std::move(use));
+    }
+}
+
+void SexprReader::readTitle(std::string_view text, const SexprNode& top, const std::string& FN) {
+    if (port_.titleText() != "-") return;
+    const SexprNode* block = top.child(text, "title_block");
+    if (!block || !block->child(text, "title")) return;
+    port_.takeTitle(ListText(text, *block, "title"), AbsoluteName(FN));
+}
+
+void SexprReader::readSymbol(std::string_view text, const SexprNode& symbol, PKSheet sheet,
+                             FileBlocks& blocks, std::uint32_t& ordinal,
+                             std::unordered_map<std::string_view, std::uint32_t>& twins,
+                             const std::set<std::string>& powerParts) {
+    const std::optional<PlacedSymbol> placed = ReadPlacedSymbol(text, symbol, powerParts);
+    if (!placed) return;
+    TKComponent& comp = *doc_.insertComponent(sheet);
+    groups_.made(comp);
+    comp.Part = doc_.keepText(placed->libId);
+    comp.Stamp = doc_.keepText(placed->uuid);
+    comp.Twin = twins[comp.Stamp.view()]++;
+    comp.Block = ordinal++;
+    comp.Unit = placed->unit;
+    comp.Reference = doc_.keepText(placed->reference);
+    for (const SymbolProperty& p : placed->properties) {
+        const std::string value = DecodeSexprText(p.value->raw(text));
+        switch (p.column) {
+            case PropertyColumn::Value: comp.Value = doc_.keepText(value); break;
+            case PropertyColumn::Footprint: comp.Footpr = doc_.keepText(value); break;
+            case PropertyColumn::Datasheet: comp.UserField = doc_.keepText(value); break;
+            case PropertyColumn::Named:
+                SetNamedField(comp, doc_.fieldNames().add(p.name), doc_.keepText(value));
+                break;
+            case PropertyColumn::Reference: break;
+        }
+    }
+    nameUse(comp, text, symbol, sheet->Path);
+    if (comp.Block < blocks.serialOfBlock.size())
+        groups_.sameBlock(comp, blocks.serialOfBlock[comp.Block]);
+    else
+        blocks.serialOfBlock.push_back(comp.Serial);
+    groups_.named(comp);
+}
+
+// The reference and unit of this use: KiCad 7 and later keep them in the symbol, under the
+// sheet path from the root's uuid on; KiCad 6 in the root, under the sheet path without the
+// root and the symbol's uuid. A use with neither keeps the symbol's own.
+void SexprReader::nameUse(TKComponent& comp, std::string_view text, const SexprNode& symbol,
+                          const std::string& path) {
+    std::string sheetPath = "/" + rootUuid_ + path;  // path: "/" or "/s1/…/"
+    if (sheetPath.size() > 1) sheetPath.pop_back();
+    if (std::optional<SymbolInstance> use = FindSymbolInstance(text, symbol, sheetPath)) {
+        comp.Reference = doc_.keepText(use->reference);
+        comp.Unit = use->unit;
+        return;
+    }
+    auto old = oldInstances_.find(path + std::string(comp.Stamp.view()));
+    if (old == oldInstances_.end()) return;
+    comp.Reference = doc_.keepText(old->second.reference);
+    comp.Unit = old->second.unit;
+    // KiCad 6 shows these where they are given.
+    if (!old->second.value.empty()) comp.Value = doc_.keepText(old->second.value);
+    if (!old->second.footprint.empty()) comp.Footpr = doc_.keepText(old->second.footprint);
+}
+
+void SexprReader::finish() {
+    groups_.formGroups();
+    if (broken_ && doc_.format() == SchematicFormat::Sexpr && doc_.sheetCount() > 0) {
+        // Rows of a hierarchy with a sheet missing its content would be saved without it.
+        doc_.clear();
+        doc_.setFormat(SchematicFormat::Sexpr);
+        port_.log("Nothing of this hierarchy can be edited: a sheet file could not be read.");
+    }
+}
+
+}  // namespace
+
+void LoadSexprSheet(Document& doc, UserPort& port, const std::string& FN) {
+    SexprReader reader(doc, port, FN);
+    reader.loadFile(FN, kRootSheetName, true, nullptr, "/");
+    reader.finish();
+}
+
+}  // namespace zelvane

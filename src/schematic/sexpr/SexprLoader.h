@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "Document.h"
+#include "UserPort.h"
+
+namespace zelvane {
+
+// The newest file format version the program knows (KiCad 10).
+inline constexpr long kNewestSexprVersion = 20260306;
+
+// Loads the .kicad_sch root `FN` and, depth first, every sub-sheet it refers to, as
+// LoadSheet does for legacy files: one record per placed symbol (not a power symbol, no
+// reference beginning with "#") and use of its file, named by the instance of that use.
+// A root that is not a complete S-expression is refused before the open document is given
+// up; a sub-sheet that is not leaves nothing of the hierarchy to edit.
+void LoadSexprSheet(Document& doc, UserPort& port, const std::string& FN);
+
+}  // namespace zelvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SexprTree.h"
+
+namespace zelvane {
+
+// What the reader and the editor of .kicad_sch files take from a placed symbol, a sheet
+// and the library copies, found the same way by both.
+
+// The decoded text of the second item of the first child list `name` of `node`
+// (`(reference "C1")` gives C1), or empty.
+std::string ListText(std::string_view text, const SexprNode& node, std::string_view name);
+// The same, as the atom's bytes.
+std::string_view ListAtom(std::string_view text, const SexprNode& node, std::string_view name);
+
+// The names (decoded) of the symbols of `lib_symbols` that are power symbols.
+std::set<std::string> PowerSymbolNames(std::string_view text, const SexprNode& top);
+
+// A sheet block: the sheet's name, the file it uses and its uuid (empty when not given).
+struct SheetBlock {
+    std::string name, file, uuid;
+};
+SheetBlock ReadSheetBlock(std::string_view text, const SexprNode& sheet);
+
+// The column a symbol property fills.
+enum class PropertyColumn { Reference, Value, Footprint, Datasheet, Named };
+
+struct SymbolProperty {
+    std::string name;  // decoded
+    PropertyColumn column = PropertyColumn::Named;
+    const SexprNode* list = nullptr;   // the whole `(property …)`
+    const SexprNode* value = nullptr;  // its value atom
+};
+
+// A placed symbol (a top-level `(symbol (lib_id …) …)`) that gives a row.
+struct PlacedSymbol {
+    std::string libId;      // decoded
+    std::string uuid;       // decoded
+    std::uint32_t unit = 1;
+    std::string reference;  // the Reference property, decoded
+    std::vector<SymbolProperty> properties;  // in file order
+    const SexprNode* at = nullptr;           // `(at x y angle)`, or nullptr
+};
+
+// The symbol as a row, or none for a node that is not a placed symbol, a power symbol
+// (its library copy, named by lib_name or else lib_id, is in `powerParts`) or a symbol
+// whose reference begins with "#".
+std::optional<PlacedSymbol> ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
+                                             const std::set<std::string>& powerParts);
+
+// The reference and unit that a KiCad 7 and later symbol keeps for the sheet use `sheetPath`
+// ("/<root uuid>/<sheet uuid>…"), whatever project name it is filed under.
+struct SymbolInstance {
+    std::string reference;
+    std::uint32_t unit = 1;
+};
+std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const SexprNode& symbol,
+                                                 std::string_view sheetPath);
+
+}  // namespace zelvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvane {
+
+// A .kicad_sch file as a tree of lists and atoms over its bytes. Nothing is copied or
+// re-printed: every node knows the span of its bytes, so that an edit can replace exactly
+// the bytes of one value and leave every other byte, spacing and line end alone.
+struct SexprNode {
+    bool list = false;
+    bool quoted = false;     // an atom written between double quotes
+    std::size_t begin = 0;   // first byte: '(' of a list, the opening quote, or the atom
+    std::size_t end = 0;     // one past the last byte: after ')' or the closing quote
+    std::vector<SexprNode> items;  // of a list
+
+    // The bytes of an atom, without its quotes (escapes kept).
+    std::string_view raw(std::string_view text) const {
+        return quoted ? text.substr(begin + 1, end - begin - 2) : text.substr(begin, end - begin);
+    }
+    // The first atom of a list ("symbol" for `(symbol …)`), or empty.
+    std::string_view head(std::string_view text) const {
+        return list && !items.empty() && !items[0].list ? items[0].raw(text) : std::string_view{};
+    }
+    // The first item that is a list with this head, or nullptr.
+    const SexprNode* child(std::string_view text, std::string_view name) const;
+};
+
+// The text of a quoted atom as KiCad reads it: \" \\ \a \b \f \n \r \t \v, \xH and \xHH,
+// octal \o to \ooo decoded; a bare \x is x, any other \c a backslash and c.
+std::string DecodeSexprText(std::string_view raw);
+
+// A text written between quotes as KiCad writes it: ", \, LF and CR escaped, every other
+// byte as it is.
+std::string EncodeSexprText(std::string_view text);
+
+// Parses a whole file: one list, with nothing but blanks after it. On a fault, `error` says
+// what and `errorLine` where (counted from 1), and nothing is returned.
+std::optional<SexprNode> ParseSexpr(std::string_view text, std::string& error,
+                                    std::size_t& errorLine);
+
+// True when the text starts as a .kicad_sch file does.
+bool LooksLikeSexprSchematic(std::string_view firstBytes);
+
+}  // namespace zelvane
