@@ -24,10 +24,18 @@ int Session::save() {
     if (args.dryRun) {
         out << DryRunDiff(doc, port);
         out.flush();
+        port.log("Nothing was saved: --dry-run.");
         return port.reported() || port.refused() ? kExitFailed : kExitOk;
     }
     port.setUnsaved(true);
-    SaveSchematics(doc, port);
+    const SaveResult result = SaveSchematics(doc, port);
+    if (result.refused) {
+        std::string names;
+        for (const std::string& name : result.notWritten)
+            names += (names.empty() ? "" : ", ") + name;
+        err << "Nothing was saved; not written: " << names << ".\n";
+        return kExitFailed;
+    }
     return port.reported() || port.refused() || port.unsaved() ? kExitFailed : kExitOk;
 }
 
