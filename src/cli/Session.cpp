@@ -19,6 +19,15 @@ ColumnId Session::column(std::string_view name) const {
     throw UsageError("unknown column '" + std::string(name) + "'", args.command);
 }
 
+std::optional<ColumnId> Session::columnToWrite(std::string_view name) {
+    const std::size_t known = doc.fieldNames().size();
+    const std::optional<ColumnId> c = FindOrAddColumn(doc, name);
+    if (c && doc.fieldNames().size() > known)
+        port.log("New field \"" + doc.fieldNames().name(NameIndexOf(*c)) +
+                 "\": no component has it yet; a hidden field line is added where it gets a text.");
+    return c;
+}
+
 int Session::save() {
     port.resetMessages();
     if (args.dryRun) {

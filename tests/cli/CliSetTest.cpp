@@ -69,6 +69,11 @@ TEST(CliSet, DryRunPrintsTheDiffThatSetThenWrites) {
     const CliResult again = w.run(args);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(FolderContents(w.dir.path()), after);
+    EXPECT_NE(again.err.find("Wrote \"R_0402\" in 0 components: every matching component holds "
+                             "it already.\n"),
+              std::string::npos)
+        << again.err;
+    EXPECT_NE(again.err.find("Nothing was saved: "), std::string::npos);
 }
 
 // The dry-run diff, applied with patch(1) to a copy of the files, gives exactly the files
@@ -203,7 +208,10 @@ TEST(CliSet, RefusalsWriteNothing) {
         {{"--set", "value=a\"b"}, 1, "Zelvane: The text cannot be stored in a schematic field"},
         {{"--set", "part=x"}, 2, "zelvane-cli: The first THREE columns are read-only (part)\n"},
         {{"--set", "value=1", "--set", "Value=2"}, 2, "--set names Value twice"},
-        {{"--set", "colour=red"}, 2, "zelvane-cli: unknown column 'colour'\n"},
+        {{"--set", "col\"our=red"}, 2, "zelvane-cli: 'col\"our' cannot be the name of a field\n"},
+        {{"--filter", "colour=red", "--set", "value=1"},
+         2,
+         "zelvane-cli: unknown column 'colour'\n"},
         {{"--set", "value"}, 2, "--set wants COLUMN=TEXT, not 'value'"},
         {{"--filter", "ref=R1"}, 2, "set needs at least one --set"},
     };
@@ -230,7 +238,7 @@ TEST(CliSet, AProblemWhileLoadingStopsTheSave) {
     EXPECT_EQ(set.status, 1);
     EXPECT_NE(set.err.find("Zelvane: error reading sheet: File not found gone.sch\n"),
               std::string::npos);
-    EXPECT_NE(set.err.find("Nothing written: the schematic did not load without problems.\n"),
+    EXPECT_NE(set.err.find("Nothing was saved: the schematic did not load without problems.\n"),
               std::string::npos);
     EXPECT_EQ(FolderContents(dir.path()), before);
 
