@@ -65,7 +65,7 @@ class Importer {
     void header(const std::vector<std::string>& names);
     void row(const std::vector<std::string>& cells, std::size_t line);
     void cell(const BlockRow& block, std::string_view label, ColumnId column,
-              const std::string& text, std::size_t line);
+              const std::string& bytes, std::size_t line);
     void problem(std::size_t line, const std::string& what) {
         problems_.push_back(s_.args.file + ":" + std::to_string(line) + ": " + what);
     }
@@ -73,8 +73,8 @@ class Importer {
     std::string decoded(const std::string& bytes) const {
         return s_.args.encoding == TableEncoding::Latin1 ? Latin1ToUtf8(bytes) : bytes;
     }
-    void logPlan();
-    void warnTrimmed();
+    void logPlan() const;
+    void warnTrimmed() const;
     int apply();
 
     Session& s_;
@@ -241,7 +241,7 @@ void Importer::cell(const BlockRow& block, std::string_view label, ColumnId colu
 }
 
 // One line per sheet file, in the order the rows name them; with -v one line per cell.
-void Importer::logPlan() {
+void Importer::logPlan() const {
     if (s_.args.verbose) {
         for (const Change& c : changes_)
             s_.port.log(s_.args.file + ":" + std::to_string(c.line) + ": wrote " + Quoted(c.text) +
@@ -266,7 +266,7 @@ void Importer::logPlan() {
 }
 
 // Shown also with -q: the user may not have meant these changes.
-void Importer::warnTrimmed() {
+void Importer::warnTrimmed() const {
     if (trimmed_.empty()) return;
     s_.err << "Warning: " << trimmed_.size()
            << (trimmed_.size() == 1 ? " cell differs" : " cells differ")

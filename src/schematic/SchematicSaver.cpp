@@ -39,9 +39,9 @@ class Saver {
     bool prepareAll(SaveResult& result);
     bool planRound();
     void reportUnknown(std::size_t target, const FilePlan& plan);
-    bool confirm(bool again);
+    bool confirm(bool again) const;
     void finishAll();
-    bool untouchedSinceRead();
+    bool untouchedSinceRead() const;
     void swapAll();
     void syncFolders();
 
@@ -160,7 +160,7 @@ void Saver::reportUnknown(std::size_t target, const FilePlan& plan) {
     reported_[target] = unknown;
 }
 
-bool Saver::confirm(bool again) {
+bool Saver::confirm(bool again) const {
     std::string text = again ? kChangedAgainQuestion : kChangedOnDiskQuestion;
     for (const auto& [target, stamp] : unconfirmed_) text += targets_[target].fileName + "\n";
     text += kChangedOnDiskAsk;
@@ -172,7 +172,7 @@ void Saver::finishAll() {
 }
 
 // True when no file to replace was changed or replaced since it was read for its plan.
-bool Saver::untouchedSinceRead() {
+bool Saver::untouchedSinceRead() const {
     for (const Pending& p : pending_) {
         struct stat st {};
         if (fs_.stat(p.file->target(), st) != 0)

@@ -202,8 +202,20 @@ TEST(CliSet, RefusalsWriteNothing) {
         std::vector<std::string> args;
         int status;
         std::string err;  // a line that standard error holds
+        std::function<void(const std::string& folder)> prepare = nullptr;
+    };
+    const auto writeProtect = [](const std::string& folder) {
+        fs::permissions(folder + "/root.sch", fs::perms::owner_read | fs::perms::group_read);
     };
     const std::vector<Case> cases = {
+        {{"--set", "value=1"},
+         1,
+         "zelvane-cli: Cannot save root.sch: the file is write-protected\nNothing was saved.\n",
+         writeProtect},
+        {{"--set", "value=1", "--dry-run"},
+         1,
+         "Zelvane: Cannot save root.sch: the file is write-protected\n",
+         writeProtect},
         {{"--filter", "ref=X9", "--set", "value=1"}, 1, "NO COMPONENT matches filter\n"},
         {{"--set", "value=a\"b"}, 1, "Zelvane: The text cannot be stored in a schematic field"},
         {{"--set", "part=x"}, 2, "zelvane-cli: The first THREE columns are read-only (part)\n"},
@@ -217,6 +229,7 @@ TEST(CliSet, RefusalsWriteNothing) {
     };
     for (const Case& c : cases) {
         Workspace w;
+        if (c.prepare) c.prepare(w.dir.path().string());
         const auto before = FolderContents(w.dir.path());
         std::vector<std::string> args = {"set", "root.sch", "-q"};
         args.insert(args.end(), c.args.begin(), c.args.end());

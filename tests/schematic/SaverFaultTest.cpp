@@ -256,6 +256,7 @@ TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
                     EXPECT_TRUE(Contains(*error, "\nFiles saved: ")) << *error;
                     EXPECT_TRUE(Contains(*error, "\nFiles not saved: ")) << *error;
                 }
+                if (!swapsBegan) EXPECT_TRUE(error->ends_with("\nNothing was saved.")) << *error;
                 if (folderSync) {
                     for (const auto& f : t.files) EXPECT_EQ(t.now(f), "new") << f.name;
                 }
