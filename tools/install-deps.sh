@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14)
+          libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 patch)
 
 missing=()
 for p in "${packages[@]}"; do

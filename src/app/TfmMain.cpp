@@ -247,7 +247,7 @@ void TfmMain::Save1Click() {
     runCommand([this] {
         try {
             historyBeforeSave();
-            SaveSchematics(doc_, *port_);
+            if (SaveSchematics(doc_, *port_).refused) port_->log(kNothingSaved);
             // A save answered No, or one that failed, leaves the document unsaved.
             if (!port_->unsaved()) historyAfterSave();
         } catch (const std::exception& e) {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kContextLines = 3;
 const char* const kNothingChanges = "No file would change.\n";
+constexpr char16_t kCarriageReturnSign = u'\u240D';  // SYMBOL FOR CARRIAGE RETURN
 
 }  // namespace
 
@@ -24,6 +25,8 @@ std::string ReviewText(const std::vector<FilePlan>& plans) {
         if (!plan.rewrite() && plan.copy.unknownReferences.empty()) continue;
         out += "=== " + plan.fileName + " ===\n";
         if (plan.changedOnDisk) out += "(changed on disk since it was loaded)\n";
+        if (const std::string cannot = CannotSaveText(plan); !cannot.empty())
+            out += "(" + cannot + ")\n";
         for (const std::string& ref : plan.copy.unknownReferences)
             out += "(no component for the block of " + ref + "; it stays as it is)\n";
         if (plan.rewrite()) out += FormatUnifiedDiff(plan, kContextLines) + "\n";
@@ -44,7 +47,8 @@ TfmReview::TfmReview(const std::vector<FilePlan>& plans, QWidget* parent)
     mmReview->setReadOnly(true);
     mmReview->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmReview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    mmReview->setPlainText(DisplayText(bytes_));
+    // A CR shows as a sign of its own, so that a change of line ends alone shows too.
+    mmReview->setPlainText(DisplayText(bytes_).replace(QChar('\r'), QChar(kCarriageReturnSign)));
 
     btSave = new QPushButton("Save", this);
     btSave->setObjectName("btSave");

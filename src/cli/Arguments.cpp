@@ -26,7 +26,9 @@ constexpr std::string_view kSaveHelp =
     "  --hide-footprints        make the footprint of every changed component invisible in\n"
     "                           the schematic editor (where its flags read 0000 C CNN)\n"
     "  --dry-run                write nothing; print the unified diff the save would make\n"
-    "  --yes                    answer Yes to a question the save asks (else it is refused)\n";
+    "  --yes                    answer Yes to every question the save asks (a file changed on\n"
+    "                           disk since it was read); without it the question is refused\n"
+    "                           and nothing is saved\n";
 
 constexpr std::string_view kCommonHelp =
     "  -q, --quiet              no log lines on standard error (messages still appear)\n"
@@ -50,22 +52,26 @@ const std::array<CommandInfo, 4> kCommands = {{
      "Writes TEXT into COLUMN (Value, Footprint, Userfld or a named field) of every\n"
      "component that passes the filters, then saves: each changed sheet file is rewritten,\n"
      "the previous file kept as FILE.zlvsav. Only components whose text differs are changed;\n"
-     "a named field a component lacks gets a hidden line of its own.\n"},
+     "a named field a component lacks gets a hidden line of its own, also one that no\n"
+     "component has yet.\n"},
     {Command::Export, "export", 2, " --columns ",
      "Usage: zelvane-cli export ROOT.sch FILE.csv|FILE.tsv [--columns LIST]\n"
      "Writes one row per placed component: File (the sheet file, relative to the root's\n"
      "folder), Ref and Unit as KiCad shows them, Id (the sheet use's path and the block's\n"
      "time stamp) and the chosen columns (default: all). Edit it in a spreadsheet, then\n"
      "import it.\n"},
-    {Command::Import, "import", 2, " --hide-footprints --dry-run --yes ",
+    {Command::Import, "import", 2, " --hide-footprints --dry-run --yes --encoding --verbose ",
      "Usage: zelvane-cli import ROOT.sch FILE.csv|FILE.tsv [--hide-footprints] [--dry-run]\n"
-     "                          [--yes]\n"
+     "                          [--yes] [--encoding utf-8|latin1] [-v]\n"
      "Reads a table written by export and writes every cell whose text differs from the\n"
      "schematic into it, then saves like set. Rows are found by Id (whose component must\n"
      "still have the row's Ref), or without an Id column by File, Ref and Unit. When any\n"
      "row names an unknown component, repeats a row, changes a read-only column (Sheet,\n"
-     "Part), holds a text that a field cannot store or gives one component two texts,\n"
-     "nothing is written and every problem is reported.\n"},
+     "Part), holds a text that a field cannot store, gives one component two texts, or a\n"
+     "cell is not valid UTF-8 where the schematic's text is, nothing is written and every\n"
+     "problem is reported. A column that no component has yet is a new named field. Cells\n"
+     "that differ from the schematic only in blanks at their start or end are written too,\n"
+     "and listed as a warning.\n"},
 }};
 
 constexpr std::string_view kProgramHelp =
@@ -122,6 +128,7 @@ class Parser {
     std::string value(const std::string& name, std::optional<std::string>& inline_);
     void sort(const std::string& value);
     void format(const std::string& value);
+    void encoding(const std::string& value);
     [[noreturn]] void fail(const std::string& what) const { throw UsageError(what, a_.command); }
 
     const std::vector<std::string>& args_;
@@ -178,7 +185,7 @@ void Parser::option(const std::string& arg) {
         a_.quiet = true;
         return;
     }
-    std::string name = arg;
+    std::string name = arg == "-v" ? "--verbose" : arg;
     std::optional<std::string> inline_;
     if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
         name = arg.substr(0, eq);
@@ -186,7 +193,8 @@ void Parser::option(const std::string& arg) {
     }
     if (info_->options.find(" " + name + " ") == std::string_view::npos)
         fail("unknown option '" + name + "' for " + std::string(info_->name));
-    const bool flag = name == "--hide-footprints" || name == "--dry-run" || name == "--yes";
+    const bool flag = name == "--hide-footprints" || name == "--dry-run" || name == "--yes" ||
+                      name == "--verbose";
     if (flag && inline_) fail(name + " takes no value");
     if (name == "--filter") {
         a_.filters.push_back(SplitAssignment(value(name, inline_), name, a_.command));
@@ -204,7 +212,24 @@ void Parser::option(const std::string& arg) {
         a_.dryRun = true;
     } else if (name == "--yes") {
         a_.yes = true;
+    } else if (name == "--verbose") {
+        a_.verbose = true;
+    } else if (name == "--encoding") {
+        encoding(value(name, inline_));
     }
+}
+
+void Parser::encoding(const std::string& value) {
+    std::string name;
+    for (char c : value)
+        if (c != '-' && c != '_')
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name == "utf8")
+        a_.encoding = TableEncoding::Utf8;
+    else if (name == "latin1" || name == "iso88591" || name == "cp1252" || name == "windows1252")
+        a_.encoding = TableEncoding::Latin1;
+    else
+        fail("--encoding wants utf-8 or latin1, not '" + value + "'");
 }
 
 void Parser::sort(const std::string& value) {
@@ -256,6 +281,12 @@ std::string HelpText(Command command) {
     if (command == Command::Export)
         text += "  --columns LIST           the columns to write besides File, Ref and Unit\n";
     if (command == Command::Set || command == Command::Import) text += kSaveHelp;
+    if (command == Command::Import)
+        text +=
+            "  --encoding utf-8|latin1  how the table file's bytes are read (default utf-8).\n"
+            "                           latin1 reads a file that a spreadsheet saved as\n"
+            "                           Western (Latin-1 or Windows-1252) CSV\n"
+            "  -v, --verbose            log every cell written, not one line per sheet file\n";
     text += kCommonHelp;
     return text;
 }

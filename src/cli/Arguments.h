@@ -9,6 +9,9 @@ namespace zelvane::cli {
 
 enum class Command { None, List, Set, Export, Import };
 enum class OutputFormat { Tsv, Csv, Json };
+// How import reads the bytes of a table file: as UTF-8 (checked against the schematic's
+// texts), or as Latin-1 with the Windows-1252 characters (what spreadsheets call Western).
+enum class TableEncoding { Utf8, Latin1 };
 
 // COLUMN=TEXT as given; column names are resolved once the schematic is loaded.
 struct ColumnText {
@@ -31,6 +34,8 @@ struct Arguments {
     bool dryRun = false;
     bool yes = false;
     bool quiet = false;
+    bool verbose = false;  // import: one log line per cell
+    TableEncoding encoding = TableEncoding::Utf8;
 };
 
 // A command line that does not say what to do; the text says why.

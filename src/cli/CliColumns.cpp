@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "FieldText.h"
 #include "Filter.h"
 #include "GridRows.h"
 
@@ -46,6 +47,13 @@ std::optional<ColumnId> FindColumn(const Document& doc, std::string_view name) {
     for (std::size_t i = 0; i < kFixedNames.size(); ++i)
         if (SameName(kFixedNames[i], name)) return static_cast<ColumnId>(i);
     return std::nullopt;
+}
+
+std::optional<ColumnId> FindOrAddColumn(Document& doc, std::string_view name) {
+    if (std::optional<ColumnId> c = FindColumn(doc, name)) return c;
+    if (name.starts_with(kNamedFieldPrefix)) name.remove_prefix(kNamedFieldPrefix.size());
+    if (name.empty() || !FitsBetweenQuotes(name)) return std::nullopt;
+    return NamedColumn(doc.fieldNames().add(name));
 }
 
 std::string ColumnName(const Document& doc, ColumnId column) {

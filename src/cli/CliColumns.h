@@ -32,6 +32,12 @@ inline constexpr std::string_view kNamedFieldPrefix = "Field:";
 // command-line column names are resolved.
 std::optional<ColumnId> FindColumn(const Document& doc, std::string_view name);
 
+// The column called `name`, as FindColumn finds it; when there is none, a new named field
+// called `name` (its prefix taken off) that no component has yet, whose index is added to
+// the document's names. Nothing for a name a field line cannot hold (empty, a line break,
+// a quote that is not escaped, a final backslash).
+std::optional<ColumnId> FindOrAddColumn(Document& doc, std::string_view name);
+
 // The name under which a column is printed and found (a named field called like a fixed
 // or key column with the prefix).
 std::string ColumnName(const Document& doc, ColumnId column);

@@ -6,9 +6,15 @@ void CliUserPort::log(const std::string& line) {
     if (!quiet_) err_ << line << '\n';
 }
 
+// The low bits of the flags say which buttons a box has; 4 is Yes and No, whichever the
+// default button and the icon.
+bool IsQuestion(int flags) {
+    return (flags & 0xF) == (kFlagsYesNo & 0xF);
+}
+
 int CliUserPort::message(const std::string& text, const std::string& title, int flags) {
     err_ << title << ": " << text << '\n';
-    if (flags != kFlagsYesNo) {
+    if (!IsQuestion(flags)) {
         ++messages_;
         return kAnswerOk;
     }

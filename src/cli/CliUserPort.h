@@ -7,6 +7,9 @@
 
 namespace zelvane::cli {
 
+// True for the flags of a Yes/No question (kFlagsYesNo, kFlagsYesNoDefaultNo).
+bool IsQuestion(int flags);
+
 // The user of a command line: log lines and message texts go to the error stream, one line
 // each; a question (Yes/No) is answered Yes only when the command was given --yes, and
 // otherwise refused. Remembers whether anything was reported or refused.

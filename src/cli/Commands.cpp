@@ -78,12 +78,13 @@ int RunSet(Session& s) {
     std::vector<std::pair<ColumnId, std::string>> sets;
     std::set<ColumnId> seen;
     for (const ColumnText& a : s.args.sets) {
-        const ColumnId c = s.column(a.column);
-        if (!IsEditableColumn(c))
+        const std::optional<ColumnId> c = s.columnToWrite(a.column);
+        if (!c) throw UsageError("'" + a.column + "' cannot be the name of a field", Command::Set);
+        if (!IsEditableColumn(*c))
             throw UsageError(std::string(kReadOnlyColumns) + " (" + a.column + ")", Command::Set);
-        if (!seen.insert(c).second)
+        if (!seen.insert(*c).second)
             throw UsageError("--set names " + a.column + " twice", Command::Set);
-        sets.emplace_back(c, a.text);
+        sets.emplace_back(*c, a.text);
     }
     for (const auto& [column, text] : sets) {
         if (!IsStorableFieldText(s.doc, text)) {
@@ -98,7 +99,7 @@ int RunSet(Session& s) {
 
     const std::vector<const TKComponent*> rows = SelectRows(s.doc, filters, SortOrder{});
     if (rows.empty()) {
-        s.err << kNoMatchCaption << '\n';
+        s.err << kNoMatchCaption << "\nNothing was saved.\n";
         return kExitFailed;
     }
     std::size_t changed = 0;
@@ -106,18 +107,22 @@ int RunSet(Session& s) {
         // Named, not bound: a lambda below uses them.
         const ColumnId column = set.first;
         const std::string& text = set.second;
+        // A row whose component took the text through an earlier row counts once.
+        std::size_t components = 0;
         for (const TKComponent* row : rows) {
             if (CellText(*row, column) == text) continue;
             s.doc.forEachInGroup(*row, [&](TKComponent& member) {
                 SetCellText(member, column, text);
                 member.Modified = true;
             });
-            ++changed;
+            ++components;
         }
-        s.port.log("Wrote \"" + text + "\" in " + std::to_string(rows.size()) + " components.");
+        changed += components;
+        s.port.log("Wrote \"" + text + "\" in " + std::to_string(components) + " components" +
+                   (components == 0 ? ": every matching component holds it already." : "."));
     }
     if (changed == 0) {
-        s.port.log("Nothing to save: every matching component holds the text already.");
+        s.port.log("Nothing was saved: every matching component holds the text already.");
         return kExitOk;
     }
     return s.save();

@@ -1,10 +1,13 @@
 // import: the cells of an exported table that differ from the schematic are written back,
 // or, when any row is wrong, nothing at all.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <unordered_map>
 
 #include "BulkEdit.h"
@@ -13,6 +16,7 @@
 #include "Filter.h"
 #include "InstanceRows.h"
 #include "IoError.h"
+#include "TableEncoding.h"
 
 namespace zelvane::cli {
 
@@ -29,6 +33,15 @@ struct Change {
     ColumnId column;
     std::string text;
     std::size_t line;
+    std::string_view file;  // the row's sheet file
+    std::uint32_t group;    // its edit group (the smallest Serial of the group)
+};
+
+// A cell that differs from the schematic's text in blanks at its start or end only.
+struct Trimmed {
+    std::size_t line;
+    std::string where;
+    std::string before, after;
 };
 
 // The texts that the rows of one component give one column: the first, whether any row
@@ -67,12 +80,17 @@ class Importer {
     std::optional<std::size_t> findById(const std::vector<std::string>& cells, std::size_t line);
     std::optional<std::size_t> findByFile(const std::vector<std::string>& cells, std::size_t line);
     void cell(const InstanceRow& instance, std::string_view label, ColumnId column,
-              const std::string& text, std::size_t line);
+              const std::string& bytes, std::size_t line);
     void disagreements();
     void problem(std::size_t line, const std::string& what) {
         problems_.push_back(s_.args.file + ":" + std::to_string(line) + ": " + what);
     }
     std::optional<int> unitOf(const std::string& text) const;
+    std::string decoded(const std::string& bytes) const {
+        return s_.args.encoding == TableEncoding::Latin1 ? Latin1ToUtf8(bytes) : bytes;
+    }
+    void logPlan() const;
+    void warnTrimmed() const;
     int apply();
 
     Session& s_;
@@ -85,7 +103,9 @@ class Importer {
     // Per edit group (its first Serial) and column.
     std::map<std::pair<std::uint32_t, ColumnId>, GivenText> given_;
     std::vector<Change> changes_;
+    std::vector<Trimmed> trimmed_;
     std::vector<std::string> problems_;
+    bool notUtf8_ = false;  // a problem was a cell that is not valid UTF-8
 };
 
 std::string Key(std::string_view file, std::string_view ref, std::uint32_t unit) {
@@ -98,12 +118,27 @@ std::string Key(std::string_view file, std::string_view ref, std::uint32_t unit)
 }
 
 std::string Importer::readFile() const {
-    std::ifstream in(s_.args.file, std::ios::binary);
-    if (!in) throw IoError::fromErrno("Cannot open", s_.args.file, errno);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw IoError::fromErrno("Cannot read", s_.args.file, errno);
-    return std::move(bytes).str();
+    const std::string& name = s_.args.file;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw IoError::fromErrno("Cannot open", name, errno);
+    std::string bytes;
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    char buf[65536];
+    while (err == 0) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (err != 0) throw IoError::fromErrno("Cannot read", name, err);
+    return bytes;
 }
 
 // A key that two components share finds neither.
@@ -136,11 +171,11 @@ void Importer::header(const std::vector<std::string>& names) {
         } else if (SameName(name, kIdKey)) {
             fc.kind = FileColumn::Id;
             idAt_ = i;
-        } else if (std::optional<ColumnId> c = FindColumn(s_.doc, name)) {
+        } else if (std::optional<ColumnId> c = s_.columnToWrite(decoded(name))) {
             fc.column = *c;
             if (*c == kRefColumn) refAt_ = i;
         } else {
-            problem(1, "unknown column " + Quoted(name));
+            problem(1, "column " + Quoted(name) + ": a field line cannot hold this name");
             continue;
         }
         std::string upper = name;
@@ -240,10 +275,18 @@ void Importer::row(const std::vector<std::string>& cells, std::size_t line) {
 }
 
 void Importer::cell(const InstanceRow& instance, std::string_view label, ColumnId column,
-                    const std::string& text, std::size_t line) {
+                    const std::string& bytes, std::size_t line) {
     TKComponent& record = *instance.record;
     const std::string_view now = CellText(record, column);
+    // The schematic's own bytes come back unchanged whatever the table file's encoding.
+    const std::string text = bytes == now ? std::string(now) : decoded(bytes);
     const std::string where = std::string(label) + ", " + ColumnName(s_.doc, column) + ": ";
+    if (s_.args.encoding == TableEncoding::Utf8 && !IsValidUtf8(text) && IsValidUtf8(now)) {
+        problem(line,
+                where + "the cell is not valid UTF-8, the schematic's text " + Quoted(now) + " is");
+        notUtf8_ = true;
+        return;
+    }
     if (!IsEditableColumn(column)) {
         if (text != now)
             problem(line, where + "the column is read-only (the schematic has " + Quoted(now) +
@@ -269,7 +312,11 @@ void Importer::cell(const InstanceRow& instance, std::string_view label, ColumnI
         g.otherWhere = where;
     }
     if (text == now) return;
-    if (!g.changed) changes_.push_back({&record, column, text, line});
+    if (!g.changed) {
+        if (TrimBlanks(text) == TrimBlanks(now))
+            trimmed_.push_back({line, where, std::string(now), text});
+        changes_.push_back({&record, column, text, line, instance.file, group});
+    }
     g.changed = true;
 }
 
@@ -282,17 +329,54 @@ void Importer::disagreements() {
                                      " for the same component");
 }
 
+// One line per sheet file, in the order the rows name them; with -v one line per cell.
+void Importer::logPlan() const {
+    if (s_.args.verbose) {
+        for (const Change& c : changes_)
+            s_.port.log(s_.args.file + ":" + std::to_string(c.line) + ": wrote " + Quoted(c.text) +
+                        " in " + ColumnName(s_.doc, c.column) + " of " + c.record->Reference);
+        return;
+    }
+    std::vector<std::string_view> files;
+    std::map<std::string_view, std::pair<std::size_t, std::set<std::uint32_t>>> counts;
+    for (const Change& c : changes_) {
+        auto [it, added] = counts.try_emplace(c.file);
+        if (added) files.push_back(c.file);
+        ++it->second.first;
+        it->second.second.insert(c.group);
+    }
+    for (std::string_view file : files) {
+        const auto& [cells, groups] = counts[file];
+        s_.port.log("wrote " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " of " +
+                    std::to_string(groups.size()) +
+                    (groups.size() == 1 ? " component" : " components") + " in " +
+                    std::string(file));
+    }
+}
+
+// Shown also with -q: the user may not have meant these changes.
+void Importer::warnTrimmed() const {
+    if (trimmed_.empty()) return;
+    s_.err << "Warning: " << trimmed_.size()
+           << (trimmed_.size() == 1 ? " cell differs" : " cells differ")
+           << " from the schematic only in blanks at the start or end (a spreadsheet may "
+              "have trimmed them); imported as given:\n";
+    for (const Trimmed& t : trimmed_)
+        s_.err << s_.args.file << ":" << t.line << ": " << t.where << Quoted(t.before) << " -> "
+               << Quoted(t.after) << '\n';
+}
+
 int Importer::apply() {
     for (const Change& c : changes_) {
         s_.doc.forEachInGroup(*c.record, [&](TKComponent& member) {
             SetCellText(member, c.column, c.text);
             member.Modified = true;
         });
-        s_.port.log(s_.args.file + ":" + std::to_string(c.line) + ": wrote " + Quoted(c.text) +
-                    " in " + ColumnName(s_.doc, c.column) + " of " + c.record->Reference);
     }
+    logPlan();
+    warnTrimmed();
     if (changes_.empty()) {
-        s_.port.log("Nothing to save: every cell holds the text of the schematic.");
+        s_.port.log("Nothing was saved: every cell holds the text of the schematic.");
         return kExitOk;
     }
     return s_.save();
@@ -307,11 +391,11 @@ int Importer::run() {
     DelimitedTable table;
     std::string error;
     if (!ReadDelimited(readFile(), format.delimiter, table, error)) {
-        s_.err << s_.args.file << ": " << error << "\nNothing written.\n";
+        s_.err << s_.args.file << ": " << error << "\nNothing was saved.\n";
         return kExitFailed;
     }
     if (table.rows.empty()) {
-        s_.err << s_.args.file << ": the file is empty\nNothing written.\n";
+        s_.err << s_.args.file << ": the file is empty\nNothing was saved.\n";
         return kExitFailed;
     }
 
@@ -323,7 +407,11 @@ int Importer::run() {
     }
     if (!problems_.empty()) {
         for (const std::string& p : problems_) s_.err << p << '\n';
-        s_.err << "Nothing written: " << problems_.size()
+        if (notUtf8_)
+            s_.err << s_.args.file
+                   << " is not UTF-8: save it as UTF-8 (\"CSV UTF-8\"), or give --encoding latin1 "
+                      "to read it as Latin-1.\n";
+        s_.err << "Nothing was saved: " << problems_.size()
                << (problems_.size() == 1 ? " problem" : " problems") << " in " << s_.args.file
                << ".\n";
         return kExitFailed;

@@ -19,15 +19,32 @@ ColumnId Session::column(std::string_view name) const {
     throw UsageError("unknown column '" + std::string(name) + "'", args.command);
 }
 
+std::optional<ColumnId> Session::columnToWrite(std::string_view name) {
+    const std::size_t known = doc.fieldNames().size();
+    const std::optional<ColumnId> c = FindOrAddColumn(doc, name);
+    if (c && doc.fieldNames().size() > known)
+        port.log("New field \"" + doc.fieldNames().name(NameIndexOf(*c)) +
+                 "\": no component has it yet; a hidden field line is added where it gets a text.");
+    return c;
+}
+
 int Session::save() {
     port.resetMessages();
     if (args.dryRun) {
         out << DryRunDiff(doc, port);
         out.flush();
+        port.log("Nothing was saved: --dry-run.");
         return port.reported() || port.refused() ? kExitFailed : kExitOk;
     }
     port.setUnsaved(true);
-    SaveSchematics(doc, port);
+    const SaveResult result = SaveSchematics(doc, port);
+    if (result.refused) {
+        std::string names;
+        for (const std::string& name : result.notWritten)
+            names += (names.empty() ? "" : ", ") + name;
+        err << "Nothing was saved; not written: " << names << ".\n";
+        return kExitFailed;
+    }
     return port.reported() || port.refused() || port.unsaved() ? kExitFailed : kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr const char* kNothingWrittenAfterLoad =
-    "Nothing written: the schematic did not load without problems.";
+    "Nothing was saved: the schematic did not load without problems.";
 
 // One run of a command: its arguments, the loaded document and the user port.
 class Session {
@@ -34,6 +35,9 @@ class Session {
 
     // The column called `name`; throws UsageError for an unknown one.
     ColumnId column(std::string_view name) const;
+    // The column that --set or an imported column writes: an existing one, or a new named
+    // field (logged); nothing for a name that a field line cannot hold.
+    std::optional<ColumnId> columnToWrite(std::string_view name);
 
     // Saves the edits made to the document (or, with --dry-run, prints the diff the save
     // would make) and returns the exit status.

@@ -28,6 +28,8 @@ class FileLayer {
     // stat follows symbolic links, lstat does not.
     virtual int stat(const std::string& name, struct stat& st) = 0;
     virtual int lstat(const std::string& name, struct stat& st) = 0;
+    // access(name, mode) with the effective user and groups (faccessat with AT_EACCESS)
+    virtual int access(const std::string& name, int mode) = 0;
     // realpath: on success `resolved` is the canonical name and the result is 0.
     virtual int realPath(const std::string& name, std::string& resolved) = 0;
     virtual int link(const std::string& from, const std::string& to) = 0;

@@ -1,8 +1,8 @@
 #include "PosixFileLayer.h"
 
 #include <fcntl.h>
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <cstdio>
 #include <memory>
@@ -48,6 +48,10 @@ int PosixFileLayer::stat(const std::string& name, struct stat& st) {
 
 int PosixFileLayer::lstat(const std::string& name, struct stat& st) {
     return ::lstat(name.c_str(), &st);
+}
+
+int PosixFileLayer::access(const std::string& name, int mode) {
+    return ::faccessat(AT_FDCWD, name.c_str(), mode, AT_EACCESS);
 }
 
 int PosixFileLayer::realPath(const std::string& name, std::string& resolved) {

@@ -17,6 +17,7 @@ class PosixFileLayer : public FileLayer {
     int fstat(int fd, struct stat& st) override;
     int stat(const std::string& name, struct stat& st) override;
     int lstat(const std::string& name, struct stat& st) override;
+    int access(const std::string& name, int mode) override;
     int realPath(const std::string& name, std::string& resolved) override;
     int link(const std::string& from, const std::string& to) override;
     int rename(const std::string& from, const std::string& to) override;

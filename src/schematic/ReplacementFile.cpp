@@ -40,7 +40,7 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::closeTemp() {
     int fd = fd_;
     fd_ = -1;  // released by close() even when it reports an error
-    if (fs_.close(fd) != 0) throw IoError::fromErrno("Cannot close", target_, errno);
+    if (fs_.close(fd) != 0) throw IoError::fromErrno("Cannot close", tempName(), errno);
 }
 
 void ReplacementFile::write(std::string_view bytes) {
@@ -49,29 +49,33 @@ void ReplacementFile::write(std::string_view bytes) {
         const ssize_t n = fs_.write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw IoError::fromErrno("Cannot write", target_, errno);
+            throw IoError::fromErrno("Cannot write", tempName(), errno);
         }
-        if (n == 0) throw IoError::fromErrno("Cannot write", target_, ENOSPC);
+        if (n == 0) throw IoError::fromErrno("Cannot write", tempName(), ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
 void ReplacementFile::closeWritten(mode_t mode) {
     if (fs_.fchmod(fd_, mode) != 0)
-        throw IoError::fromErrno("Cannot set the permissions of", target_, errno);
+        throw IoError::fromErrno("Cannot set the permissions of", tempName(), errno);
     closeTemp();
 }
 
 FileStamp ReplacementFile::sync() {
     fd_ = fs_.openRead(temp_);
-    if (fd_ < 0) throw IoError::fromErrno("Cannot sync", target_, errno);
+    if (fd_ < 0) throw IoError::fromErrno("Cannot sync", tempName(), errno);
     struct stat st {};
     if (fs_.fsync(fd_) != 0 || fs_.fstat(fd_, st) != 0)
-        throw IoError::fromErrno("Cannot sync", target_, errno);
+        throw IoError::fromErrno("Cannot sync", tempName(), errno);
     // Closing a file opened only to sync it loses nothing when it fails.
     fs_.close(fd_);
     fd_ = -1;
     return FileStamp::of(st, hash_.value());
+}
+
+std::string ReplacementFile::tempName() const {
+    return "the temporary file " + temp_ + " for " + target_;
 }
 
 void ReplacementFile::rename(const std::string& from, const std::string& to) {

@@ -44,6 +44,8 @@ class ReplacementFile {
 
   private:
     void closeTemp();
+    // How reports name the temporary file: "the temporary file F for TARGET".
+    std::string tempName() const;
     void swapInByRename(const std::string& backup);
     void rename(const std::string& from, const std::string& to);
 

@@ -13,11 +13,30 @@ FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& na
     plan.changedOnDisk = ChangedSinceLoad(target, now);
     plan.path = std::move(now.path);
     plan.mode = now.mode;
+    plan.stamp = now.stamp;
+    plan.id = now.id;
+    plan.cannotReplace = std::move(now.cannotReplace);
     plan.oldBytes = std::move(now.bytes);
     plan.copy = LooksLikeSexprSchematic(plan.oldBytes)
                     ? EditSexprSheet(plan.oldBytes, target.blocks, names, plan.fileName)
                     : CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
     return plan;
+}
+
+std::string CannotSaveText(const FilePlan& plan) {
+    if (!plan.rewrite() || plan.cannotReplace.empty()) return {};
+    return "Cannot save " + plan.fileName + ": " + plan.cannotReplace;
+}
+
+std::string CannotSaveText(const std::vector<FilePlan>& plans) {
+    std::string text;
+    for (const FilePlan& plan : plans) {
+        const std::string line = CannotSaveText(plan);
+        if (line.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
 }
 
 std::vector<FilePlan> PlanSave(const Document& doc, UserPort& port, FileLayer& fs) {

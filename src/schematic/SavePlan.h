@@ -20,9 +20,12 @@ struct FilePlan {
     std::string fileName;  // as the sheet record names it (the name logged)
     std::string path;      // the file written: fileName, or the file its link leads to
     mode_t mode = 0;       // permission bits of the file now
+    FileStamp stamp;       // the file as it was read for this plan
+    FileIdentity id;
     std::string oldBytes;
     SheetCopy copy;              // the new bytes, the changed lines, blocks without a record
     bool changedOnDisk = false;  // not as the loader read it
+    std::string cannotReplace;   // why a save may not replace the file (see ReadSheetFile)
 
     // A save rewrites the file only when its bytes change.
     bool rewrite() const { return !copy.changes.empty(); }
@@ -33,6 +36,11 @@ struct FilePlan {
         return std::string_view(copy.bytes).substr(c.newAt, c.newSize);
     }
 };
+
+// "Cannot save NAME: REASON", one line for each plan whose file the save would rewrite but
+// may not replace; empty when there is none.
+std::string CannotSaveText(const std::vector<FilePlan>& plans);
+std::string CannotSaveText(const FilePlan& plan);
 
 // The plan for one file that a save visits.
 // `names` names the document's named fields.

@@ -1,6 +1,9 @@
 #include "SaveTargets.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +11,7 @@
 
 #include "FileIdentity.h"
 #include "IoError.h"
+#include "SchematicSaver.h"
 
 namespace zelvane {
 
@@ -145,6 +149,29 @@ std::string ResolveLink(FileLayer& fs, const std::string& fileName) {
     return target;
 }
 
+// The one place that decides whether a save may replace a sheet file. A file nobody may
+// write stays as it is, also for root, as KiCad keeps it. A second name of the file would
+// keep the old content once the new file takes this name; the backup name is the one
+// second name allowed (a save that stopped between its two renames leaves it).
+std::string CannotReplace(FileLayer& fs, const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return "the file is write-protected";
+    if (fs.access(path, W_OK) != 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
+            return std::strerror(err);
+        throw IoError::fromErrno("Cannot check the permissions of", path, err);
+    }
+    if (st.st_nlink <= 1) return {};
+    auto names = static_cast<unsigned long>(st.st_nlink);
+    struct stat backup {};
+    if (fs.stat(path + kBackupSuffix, backup) == 0 && backup.st_dev == st.st_dev &&
+        backup.st_ino == st.st_ino)
+        --names;
+    if (names <= 1) return {};
+    return "the file has " + std::to_string(names) +
+           " names (hard links); the others would keep the old content";
+}
+
 }  // namespace
 
 std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs) {
@@ -161,6 +188,8 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
     // FIFOs and devices may block or never end.
     if (!S_ISREG(st.st_mode)) throw IoError("Cannot read " + out.path + ": not a regular file");
     out.mode = st.st_mode & 07777;
+    out.id = FileIdentity{st.st_dev, st.st_ino};
+    out.cannotReplace = CannotReplace(fs, out.path, st);
 
     // Read to the end, whatever size the file has grown to since the fstat().
     std::size_t used = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "FileIdentity.h"
 #include "FileLayer.h"
 #include "FileStamp.h"
 #include "SheetCopier.h"
@@ -30,10 +31,15 @@ struct SheetBytes {
     std::string bytes;
     mode_t mode = 0;  // its permission bits
     FileStamp stamp;
+    FileIdentity id;  // the file read
+    // Why a save must not replace the file, or empty: the user may not write it, or it has
+    // further names (hard links), which would keep the old content after a save.
+    std::string cannotReplace;
 };
 
-// Reads a whole sheet file, following a symbolic link to the file it leads to. Throws
-// IoError when it cannot be read or is not a regular file.
+// Reads a whole sheet file, following a symbolic link to the file it leads to, and finds
+// out whether a save may replace it. Throws IoError when it cannot be read or is not a
+// regular file.
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName);
 
 // True when the file is not as the loader read it (each time it read it).

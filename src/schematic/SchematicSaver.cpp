@@ -1,6 +1,8 @@
 #include "SchematicSaver.h"
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -18,39 +20,61 @@ struct Pending {
     std::string fileName;
     std::unique_ptr<ReplacementFile> file;
     std::vector<PKSheet> sheets;  // their stamps become the new file's once it is in place
+    FileIdentity readId;          // the file the new content was computed from
+    FileStamp read;
     FileStamp written;
 };
+
+// A save that has to plan again this many times, because its files keep changing while
+// it plans, gives up.
+constexpr int kMaxRounds = 8;
 
 class Saver {
   public:
     Saver(Document& doc, UserPort& port, FileLayer& fs) : doc_(doc), port_(port), fs_(fs) {}
-    void run();
+    SaveResult run();
 
   private:
     void markSheets();
-    void prepare(const SaveTarget& target);
-    bool confirmChangedFiles();
+    bool prepareAll(SaveResult& result);
+    bool planRound();
+    void reportUnknown(std::size_t target, const FilePlan& plan);
+    bool confirm(bool again) const;
     void finishAll();
+    bool untouchedSinceRead() const;
     void swapAll();
     void syncFolders();
 
     Document& doc_;
     UserPort& port_;
     FileLayer& fs_;
+    std::vector<SaveTarget> targets_;
+    // Per target: the file as the user agreed to overwrite it, when it was asked about.
+    std::vector<std::optional<FileStamp>> confirmed_;
+    std::vector<std::optional<std::vector<std::string>>> reported_;  // blocks without record
     std::vector<Pending> pending_;
-    std::vector<std::string> changedOnDisk_;
+    // Of the last round: files to rewrite, those changed without the user's answer (and
+    // how they were read), and those that may not be replaced.
+    std::vector<std::string> rewritten_;
+    std::vector<std::pair<std::size_t, FileStamp>> unconfirmed_;
+    std::string blocked_;
 };
 
-void Saver::run() {
-    if (!port_.unsaved()) return;
+SaveResult Saver::run() {
+    SaveResult result;
+    if (!port_.unsaved()) return result;
     markSheets();
-    for (const SaveTarget& target : FindSaveTargets(doc_, fs_)) prepare(target);
-    if (!confirmChangedFiles()) return;  // the temporary files go with pending_
-    finishAll();
+    try {
+        targets_ = FindSaveTargets(doc_, fs_);
+        if (!prepareAll(result)) return result;  // the temporary files go with pending_
+    } catch (const IoError& e) {
+        throw IoError(std::string(e.what()) + "\n" + kNothingSaved);
+    }
     swapAll();
     syncFolders();
     port_.setUnsaved(false);
     port_.log("Modifications saved.");
+    return result;
 }
 
 // Each sheet that holds a modified component is marked (and stays so until the next load).
@@ -61,33 +85,103 @@ void Saver::markSheets() {
     });
 }
 
-// Computes the file's new content, as a review shows it, and writes it to a temporary
-// file when it differs from the file's bytes.
-void Saver::prepare(const SaveTarget& target) {
-    FilePlan plan = PlanFile(target, ReadSheetFile(fs_, target.fileName), doc_.fieldNames(),
-                             port_.footprintsInvisible());
-    // Also for a file that keeps its bytes: an edit that found no block is not saved.
-    for (const std::string& ref : plan.copy.unknownReferences)
-        port_.message(kComponentNotFound + ref, kSaverTitle, kFlagsOk);
-    if (!plan.rewrite()) return;
-    if (plan.changedOnDisk) changedOnDisk_.push_back(plan.fileName);
-
-    auto file = std::make_unique<ReplacementFile>(fs_, plan.path);
-    file->write(plan.copy.bytes);
-    file->closeWritten(plan.mode);
-    pending_.push_back({plan.fileName, std::move(file), target.sheets, {}});
+// Plans every file and writes the new contents to temporary files, until a round finds
+// nothing to ask about and no file touched meanwhile. False when the user said No.
+bool Saver::prepareAll(SaveResult& result) {
+    confirmed_.assign(targets_.size(), std::nullopt);
+    reported_.assign(targets_.size(), std::nullopt);
+    bool asked = false;
+    for (int round = 1;; ++round) {
+        if (planRound()) {
+            finishAll();
+            if (untouchedSinceRead()) return true;
+        }
+        pending_.clear();
+        if (!blocked_.empty()) throw IoError(blocked_);
+        if (round == kMaxRounds) {
+            std::string names;
+            for (const std::string& name : rewritten_) names += "\n" + name;
+            throw IoError("The files keep changing on disk; try again when they stay as they are:" +
+                          names);
+        }
+        if (unconfirmed_.empty()) continue;  // a file changed while it was written out
+        if (!confirm(asked)) {
+            result.refused = true;
+            result.notWritten = rewritten_;
+            return false;
+        }
+        asked = true;
+        for (const auto& [target, stamp] : unconfirmed_) confirmed_[target] = stamp;
+    }
 }
 
-bool Saver::confirmChangedFiles() {
-    if (changedOnDisk_.empty()) return true;
-    std::string text = kChangedOnDiskQuestion;
-    for (const std::string& name : changedOnDisk_) text += name + "\n";
+// One round: every file read and planned against its bytes now. Writes the temporary
+// files only while the round can still end in the swaps; true when it did.
+bool Saver::planRound() {
+    pending_.clear();
+    rewritten_.clear();
+    unconfirmed_.clear();
+    blocked_.clear();
+    const bool hideFootprints = port_.footprintsInvisible();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const SaveTarget& target = targets_[i];
+        FilePlan plan = PlanFile(target, ReadSheetFile(fs_, target.fileName), doc_.fieldNames(),
+                                 hideFootprints);
+        // Also for a file that keeps its bytes: an edit that found no block is not saved.
+        reportUnknown(i, plan);
+        if (!plan.rewrite()) continue;
+        rewritten_.push_back(plan.fileName);
+        if (const std::string cannot = CannotSaveText(plan); !cannot.empty()) {
+            blocked_ += (blocked_.empty() ? "" : "\n") + cannot;
+            continue;
+        }
+        if (plan.changedOnDisk && confirmed_[i] != plan.stamp) {
+            unconfirmed_.emplace_back(i, plan.stamp);
+            continue;
+        }
+        if (!blocked_.empty() || !unconfirmed_.empty()) continue;  // no swaps this round
+
+        auto file = std::make_unique<ReplacementFile>(fs_, plan.path);
+        file->write(plan.copy.bytes);
+        file->closeWritten(plan.mode);
+        pending_.push_back(
+            {plan.fileName, std::move(file), target.sheets, plan.id, plan.stamp, {}});
+    }
+    return blocked_.empty() && unconfirmed_.empty();
+}
+
+// Blocks without a record are reported once, and again only when a later read of the file
+// finds others.
+void Saver::reportUnknown(std::size_t target, const FilePlan& plan) {
+    const std::vector<std::string>& unknown = plan.copy.unknownReferences;
+    if (reported_[target] == unknown) return;
+    if (reported_[target] || !unknown.empty())
+        for (const std::string& ref : unknown)
+            port_.message(kComponentNotFound + ref, kSaverTitle, kFlagsOk);
+    reported_[target] = unknown;
+}
+
+bool Saver::confirm(bool again) const {
+    std::string text = again ? kChangedAgainQuestion : kChangedOnDiskQuestion;
+    for (const auto& [target, stamp] : unconfirmed_) text += targets_[target].fileName + "\n";
     text += kChangedOnDiskAsk;
     return port_.message(text, kSaverTitle, kFlagsYesNoDefaultNo) == kAnswerYes;
 }
 
 void Saver::finishAll() {
     for (Pending& p : pending_) p.written = p.file->sync();
+}
+
+// True when no file to replace was changed or replaced since it was read for its plan.
+bool Saver::untouchedSinceRead() const {
+    for (const Pending& p : pending_) {
+        struct stat st {};
+        if (fs_.stat(p.file->target(), st) != 0)
+            throw IoError::fromErrno("Cannot open", p.fileName, errno);
+        const FileStamp now = FileStamp::of(st, p.read.hash);
+        if (!(FileIdentity{st.st_dev, st.st_ino} == p.readId) || !(now == p.read)) return false;
+    }
+    return true;
 }
 
 std::string NameList(const std::vector<Pending>& files, std::size_t from, std::size_t to) {
@@ -121,13 +215,13 @@ void Saver::syncFolders() {
 
 }  // namespace
 
-void SaveSchematics(Document& doc, UserPort& port, FileLayer& fs) {
-    Saver(doc, port, fs).run();
+SaveResult SaveSchematics(Document& doc, UserPort& port, FileLayer& fs) {
+    return Saver(doc, port, fs).run();
 }
 
-void SaveSchematics(Document& doc, UserPort& port) {
+SaveResult SaveSchematics(Document& doc, UserPort& port) {
     PosixFileLayer fs;
-    SaveSchematics(doc, port, fs);
+    return SaveSchematics(doc, port, fs);
 }
 
 }  // namespace zelvane

@@ -6,92 +6,125 @@ namespace zelvane {
 
 namespace {
 
-// Start offsets of the lines of `bytes` (LF, CR LF or a lone CR end a line), and one more
-// entry for the end.
+// A stretch of whole lines that differs: old bytes [oldFrom, oldTo) became new bytes
+// [newFrom, newTo). Lines here end at LF only, as patch(1) reads them.
+struct Span {
+    std::size_t oldFrom, oldTo, newFrom, newTo;
+};
+
+bool AtLineStart(std::string_view bytes, std::size_t at) {
+    return at == 0 || bytes[at - 1] == '\n';
+}
+
+// The changes widened to whole lines; changes that share a line are one span. Outside the
+// changes the old and the new bytes are the same, so a span grows by the same bytes on
+// both sides.
+std::vector<Span> Spans(const FilePlan& plan) {
+    const std::string_view old(plan.oldBytes);
+    const std::string_view now(plan.copy.bytes);
+    std::vector<Span> spans;
+    auto widenRight = [&](Span& s) {
+        if (AtLineStart(old, s.oldTo) && AtLineStart(now, s.newTo)) return;
+        const std::size_t lf = old.find('\n', s.oldTo);
+        const std::size_t end = lf == std::string_view::npos ? old.size() : lf + 1;
+        s.newTo += end - s.oldTo;
+        s.oldTo = end;
+    };
+    for (const LineChange& c : plan.copy.changes) {
+        Span s{c.oldAt, c.oldAt + c.oldSize, c.newAt, c.newAt + c.newSize};
+        const std::size_t lf =
+            s.oldFrom == 0 ? std::string_view::npos : old.rfind('\n', s.oldFrom - 1);
+        const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
+        if (!spans.empty() && start < spans.back().oldTo) {
+            Span& last = spans.back();
+            last.oldTo = s.oldTo;
+            last.newTo = s.newTo;
+            widenRight(last);
+            continue;
+        }
+        s.newFrom -= s.oldFrom - start;
+        s.oldFrom = start;
+        widenRight(s);
+        spans.push_back(s);
+    }
+    return spans;
+}
+
+// Start offsets of the lines of `bytes`, and one more entry for the end.
 std::vector<std::size_t> LineStarts(std::string_view bytes) {
     std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        if (bytes[i] == '\n' || bytes[i] == '\r') starts.push_back(i + 1);
-    }
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+         at = bytes.find('\n', at + 1))
+        starts.push_back(at + 1);
     if (starts.back() != bytes.size()) starts.push_back(bytes.size());
     return starts;
 }
 
-void AppendLine(std::string& out, char mark, std::string_view line) {
-    out.push_back(mark);
-    std::size_t text = line.size();
-    if (text > 0 && line[text - 1] == '\n') --text;
-    if (text > 0 && line[text - 1] == '\r') --text;
-    out.append(line.substr(0, text));
-    out.push_back('\n');
-    if (text == line.size()) out.append("\\ No newline at end of file\n");
-}
-
-// Changes on adjacent old lines: old lines first..last are removed, new lines added.
-struct Run {
-    std::size_t first, last;  // old line numbers; last = first - 1 when only lines are added
-    std::size_t begin, end;   // the changes, as indices into plan.copy.changes
-};
-
-std::vector<Run> Runs(const std::vector<LineChange>& changes) {
-    std::vector<Run> runs;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const LineChange& c = changes[i];
-        const std::size_t first = c.inserted ? c.line + 1 : c.line;
-        const std::size_t last = c.line;
-        if (!runs.empty() && first == runs.back().last + 1) {
-            runs.back().last = last;
-            runs.back().end = i + 1;
-        } else {
-            runs.push_back({first, last, i, i + 1});
-        }
+// Appends the lines of `bytes` (whole lines), each after `mark`.
+std::size_t AppendLines(std::string& out, char mark, std::string_view bytes) {
+    std::size_t count = 0;
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        const std::size_t size = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        out.push_back(mark);
+        out.append(bytes.substr(0, size));
+        if (lf == std::string_view::npos) out.append("\n\\ No newline at end of file\n");
+        bytes.remove_prefix(size);
+        ++count;
     }
-    return runs;
+    return count;
 }
 
 }  // namespace
 
 std::string FormatUnifiedDiff(const FilePlan& plan, int context) {
-    const std::vector<LineChange>& changes = plan.copy.changes;
-    if (changes.empty()) return {};
+    if (plan.copy.changes.empty()) return {};
     const std::string_view old(plan.oldBytes);
+    const std::string_view now(plan.copy.bytes);
     const std::vector<std::size_t> starts = LineStarts(old);
     const std::size_t lines = starts.size() - 1;
-    auto oldLine = [&](std::size_t n) {
-        return old.substr(starts[n - 1], starts[n] - starts[n - 1]);
+    // The number (from 1) of the line that starts at `at`, or lines + 1 at the end.
+    auto lineAt = [&](std::size_t at) {
+        return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), at) -
+                                        starts.begin()) +
+               1;
     };
     const std::size_t ctx = static_cast<std::size_t>(std::max(context, 0));
 
     std::string out = "--- " + plan.fileName + "\n+++ " + plan.fileName + "\n";
-    const std::vector<Run> runs = Runs(changes);
+    const std::vector<Span> spans = Spans(plan);
     long delta = 0;  // new line number minus old line number before the current hunk
-    for (std::size_t r = 0; r < runs.size();) {
-        // The runs of one hunk: those less than 2 * context lines apart.
+    for (std::size_t r = 0; r < spans.size();) {
+        // The spans of one hunk: those less than 2 * context lines apart.
         std::size_t e = r + 1;
-        while (e < runs.size() && runs[e].first - 1 - runs[e - 1].last <= 2 * ctx) ++e;
-        const std::size_t from = runs[r].first > ctx ? runs[r].first - ctx : 1;
-        const std::size_t to = std::min(lines, runs[e - 1].last + ctx);
+        while (e < spans.size() && lineAt(spans[e].oldFrom) - lineAt(spans[e - 1].oldTo) <= 2 * ctx)
+            ++e;
+        const std::size_t first = lineAt(spans[r].oldFrom);
+        const std::size_t from = first > ctx ? first - ctx : 1;
+        const std::size_t to = std::min(lines + 1, lineAt(spans[e - 1].oldTo) + ctx);
+        auto oldLines = [&](std::size_t a, std::size_t b) {  // lines a to b - 1
+            return old.substr(starts[a - 1], starts[b - 1] - starts[a - 1]);
+        };
         std::string body;
-        std::size_t oldCount = 0, newCount = 0, added = 0;
-        std::size_t i = from, k = r;
-        while (i <= to || k < e) {
-            if (k < e && runs[k].first == i) {
-                for (std::size_t n = runs[k].first; n <= runs[k].last; ++n, ++oldCount)
-                    AppendLine(body, '-', oldLine(n));
-                for (std::size_t c = runs[k].begin; c < runs[k].end; ++c, ++newCount) {
-                    AppendLine(body, '+', plan.newLine(changes[c]));
-                    if (changes[c].inserted) ++added;
-                }
-                i = runs[k].last + 1;
-                ++k;
-            } else {
-                AppendLine(body, ' ', oldLine(i));
-                ++oldCount;
-                ++newCount;
-                ++i;
-            }
+        std::size_t oldCount = 0, newCount = 0;
+        std::size_t line = from;
+        for (std::size_t k = r; k < e; ++k) {
+            const Span& s = spans[k];
+            const std::size_t common = AppendLines(body, ' ', oldLines(line, lineAt(s.oldFrom)));
+            oldCount += common;
+            newCount += common;
+            const std::size_t removed =
+                AppendLines(body, '-', old.substr(s.oldFrom, s.oldTo - s.oldFrom));
+            const std::size_t added =
+                AppendLines(body, '+', now.substr(s.newFrom, s.newTo - s.newFrom));
+            oldCount += removed;
+            newCount += added;
+            line = lineAt(s.oldTo);
         }
+        const std::size_t common = AppendLines(body, ' ', oldLines(line, std::max(line, to)));
+        oldCount += common;
+        newCount += common;
+
         const long newFrom = static_cast<long>(from) + delta;
         auto range = [](long start, std::size_t count) {
             if (count == 0) --start;
@@ -99,7 +132,7 @@ std::string FormatUnifiedDiff(const FilePlan& plan, int context) {
         };
         out += "@@ -" + range(static_cast<long>(from), oldCount) + " +" + range(newFrom, newCount) +
                " @@\n" + body;
-        delta += static_cast<long>(added);
+        delta += static_cast<long>(newCount) - static_cast<long>(oldCount);
         r = e;
     }
     return out;

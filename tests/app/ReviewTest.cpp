@@ -67,11 +67,15 @@ TEST_F(ReviewTest, CtrlDShowsExactlyWhatSaveThenWrites) {
     EXPECT_TRUE(
         text.starts_with("=== root.sch ===\n--- root.sch\n+++ root.sch\n@@ -14,7 +14,7 @@\n"))
         << text;
-    EXPECT_NE(text.find("\n-F 1 \"10k\" H 2070 1455 50  0000 L CNN\n"
-                        "+F 1 \"22k\" H 2070 1455 50  0000 L CNN\n"),
+    EXPECT_NE(text.find("\n-F 1 \"10k\" H 2070 1455 50  0000 L CNN\r\n"
+                        "+F 1 \"22k\" H 2070 1455 50  0000 L CNN\r\n"),
               std::string::npos)
         << text;
-    EXPECT_EQ(fm->mmReview->toPlainText().toStdString(), text);
+    // Each CR is shown as a sign, so that lines that differ in their ends alone differ.
+    std::string shown = text;
+    for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at))
+        shown.replace(at, 1, "\u240D");
+    EXPECT_EQ(fm->mmReview->toPlainText().toStdString(), shown);
     EXPECT_EQ(fm->mmReview->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     QTest::mouseClick(fm->btSave, Qt::LeftButton);
@@ -81,7 +85,7 @@ TEST_F(ReviewTest, CtrlDShowsExactlyWhatSaveThenWrites) {
     EXPECT_EQ(lastLog(), "Modifications saved.");
     const std::string saved = ReadFile(dir.file("root.sch"));
     const std::string diff = text.substr(text.find('\n') + 1, text.size() - text.find('\n') - 2);
-    EXPECT_EQ(ApplyUnifiedDiff(LineTexts(original), diff), LineTexts(saved));
+    EXPECT_EQ(ApplyUnifiedDiff(original, diff), saved);
     std::string expected = original;
     expected.replace(expected.find("\"10k\" H 2070"), 5, "\"22k\"");
     EXPECT_EQ(saved, expected);  // one line differs, every CR LF kept

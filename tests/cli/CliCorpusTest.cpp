@@ -32,7 +32,7 @@ TEST(CliCorpus, UnchangedImportWritesNothingAndTwoCellsChangeTwoLines) {
     for (const CorpusEntry& h : hierarchies) {
         SCOPED_TRACE(h.folder.string());
         TempDir dir, table;
-        fs::copy(h.folder, dir.path(), fs::copy_options::recursive);
+        CopyWritable(h.folder, dir.path());
         const std::string csv = table.file("t.csv");
         const CliResult exp = RunCli(dir.path(), {"export", h.root, csv, "-q"});
         ASSERT_EQ(exp.status, 0) << exp.err;

@@ -39,6 +39,7 @@ struct Workspace {
     TempDir table;  // the table file, kept apart from them
     Workspace() { fs::copy(DataFile("cli"), dir.path(), fs::copy_options::recursive); }
     CliResult run(const std::vector<std::string>& args) const { return RunCli(dir.path(), args); }
+    std::string read(const std::string& name) const { return ReadFile(dir.file(name)); }
 
     Rows exported(const std::string& name) const {
         const CliResult run = RunCli(dir.path(), {"export", "root.sch", table.file(name), "-q"});
@@ -111,7 +112,8 @@ TEST(CliImport, TwoEditedCellsChangeExactlyTheirLines) {
         const auto after = FolderContents(w.dir.path());
         const CliResult again = w.run({"import", "root.sch", file});
         EXPECT_EQ(again.status, 0);
-        EXPECT_NE(again.err.find("Nothing to save"), std::string::npos);
+        EXPECT_NE(again.err.find("Nothing was saved: every cell holds the text of the schematic."),
+                  std::string::npos);
         EXPECT_EQ(FolderContents(w.dir.path()), after);
     }
 }
@@ -199,9 +201,9 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
              RowOf(r, "R1")[2] = "first";
          },
          {":2: Unit \"first\" is not a number from 1 on"}},
-        {"unknown column",
-         [](Rows& r) { r[0][kFootprint] = "Colour"; },
-         {":1: unknown column \"Colour\""}},
+        {"a column name no field line can hold",
+         [](Rows& r) { r[0][kFootprint] = "Col\"our"; },
+         {":1: column \"Col\"our\": a field line cannot hold this name"}},
         {"no File nor Id column",
          [](Rows& r) {
              EraseColumn(r, kId);
@@ -217,7 +219,7 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
              RowOf(r, "C1")[kValue] = "a\\";
          },
          {":2: Id \"/5A000001\" is R1 in the schematic, not R98",
-          ":4: C1 in root.sch, Value: \"a\\\": The text", "Nothing written: 2 problems in "}},
+          ":4: C1 in root.sch, Value: \"a\\\": The text", "Nothing was saved: 2 problems in "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,20 +233,147 @@ TEST(CliImport, EveryProblemIsReportedAndNothingWritten) {
         EXPECT_EQ(run.status, 1);
         for (const std::string& p : c.problems)
             EXPECT_NE(run.err.find(p), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Nothing written: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Nothing was saved: "), std::string::npos) << run.err;
         EXPECT_EQ(FolderContents(w.dir.path()), before);
     }
 }
 
-TEST(CliImport, ATableFileThatIsNotWellFormedIsRefused) {
+TEST(CliImport, ATableFileThatCannotBeReadIsRefused) {
     Workspace w;
-    const std::string file =
-        w.table.write("t.csv", "File,Ref,Unit,Value\r\nroot.sch,R1,1,\"10k\r\n");
-    const auto before = FolderContents(w.dir.path());
-    const CliResult run = w.run({"import", "root.sch", file, "-q"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, file + ": line 2: a quoted cell is not closed\nNothing written.\n");
-    EXPECT_EQ(FolderContents(w.dir.path()), before);
+    fs::create_directory(w.table.path() / "folder.csv");
+    struct Case {
+        std::string file;
+        std::string err;
+    } cases[] = {
+        {w.table.write("t.csv", "File,Ref,Unit,Value\r\nroot.sch,R1,1,\"10k\r\n"),
+         w.table.file("t.csv") + ": line 2: a quoted cell is not closed\nNothing was saved.\n"},
+        {w.table.file("folder.csv"),
+         "zelvane-cli: Cannot read " + w.table.file("folder.csv") + ": Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto before = FolderContents(w.dir.path());
+        const CliResult run = w.run({"import", "root.sch", c.file, "-q"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(FolderContents(w.dir.path()), before);
+    }
+}
+
+namespace {
+
+// The table as a spreadsheet saves it in a Western locale: each valid two-byte UTF-8
+// character below U+0100 as its Latin-1 byte, every other byte as it was.
+std::string AsLatin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if ((b == 0xC2 || b == 0xC3) && (next & 0xC0) == 0x80) {
+            out += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
+            ++i;
+        } else {
+            out += utf8[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A table saved as Latin-1: C1's "10µF" (UTF-8 in the schematic) becomes a lone byte, C2's
+// lone byte (so in the schematic too) stays, and R2 gets a new text with "±". Read as
+// UTF-8 it is refused where the schematic's text is UTF-8; read as Latin-1 only R2 changes.
+// A cell that differs in a trailing blank alone is written, and listed as a warning.
+TEST(CliImport, TheTableFilesEncodingAndBlanks) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::vector<std::string> err;      // parts of standard error
+        std::vector<std::string> changed;  // lines of root.sch that change
+    } cases[] = {
+        {"Latin-1 read as UTF-8",
+         {},
+         1,
+         {":3: R2 in root.sch, Value: the cell is not valid UTF-8, the schematic's text \"4k7\" "
+          "is\n",
+          ":4: C1 in root.sch, Value: the cell is not valid UTF-8",
+          " is not UTF-8: save it as UTF-8 (\"CSV UTF-8\"), or give --encoding latin1",
+          "Nothing was saved: 2 problems in "},
+         {}},
+        {"Latin-1 read as Latin-1",
+         {"--encoding", "latin1"},
+         0,
+         {"wrote 1 cell of 1 component in root.sch\n"},
+         {"26: F 1 \"4k7 \xC2\xB1"
+          "1%\" H 1200 900 50  0000 C CNN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        Rows rows = w.exported("t.csv");
+        RowOf(rows, "R2")[kValue] =
+            "4k7 \xC2\xB1"
+            "1%";
+        const std::string file = w.write("t.csv", rows);
+        WriteFile(file, AsLatin1(ReadFile(file)));
+        const std::string root = w.read("root.sch");
+        std::vector<std::string> args = {"import", "root.sch", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const CliResult run = w.run(args);
+
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& part : c.err)
+            EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        EXPECT_EQ(ChangedLines(root, w.read("root.sch")), c.changed);
+    }
+
+    Workspace w;
+    Rows rows = w.exported("t.csv");
+    RowOf(rows, "R1")[kValue] = "10k ";
+    RowOf(rows, "R2")[kValue] = "4k99";
+    const std::string file = w.write("t.csv", rows);
+    const CliResult dry = w.run({"import", "root.sch", file, "--dry-run", "-q"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("+F 1 \"10k \" H 1000 900"), std::string::npos) << dry.out;
+    EXPECT_EQ(dry.err,
+              "Warning: 1 cell differs from the schematic only in blanks at the start "
+              "or end (a spreadsheet may have trimmed them); imported as given:\n" +
+                  file + ":2: R1 in root.sch, Value: \"10k\" -> \"10k \"\n");
+}
+
+// A column no component has yet is a new named field: a hidden line is added where a row
+// gives it a text. The log has one line per file, or with -v one per cell.
+TEST(CliImport, ANewColumnIsANewFieldAndTheLogCountsWhatIsWritten) {
+    Workspace w;
+    Rows rows = w.exported("t.csv");
+    for (auto& row : rows) row.push_back("");
+    rows[0].back() = "Tolerance";
+    RowOf(rows, "R1").back() = "1%";
+    RowOf(rows, "R2").back() = "5%";
+    RowOf(rows, "R2")[kValue] = "4k99";
+    RowById(rows, kLeftD1).back() = "-";  // both uses of sub.sch: one component
+    RowById(rows, kRightD1).back() = "-";
+    const std::string file = w.write("t.csv", rows);
+
+    const CliResult dry = w.run({"import", "root.sch", file, "--dry-run", "-v"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find(file + ":3: wrote \"4k99\" in Value of R2\n"), std::string::npos)
+        << dry.err;
+
+    const CliResult run = w.run({"import", "root.sch", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("New field \"Tolerance\": no component has it yet"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("wrote 3 cells of 2 components in root.sch\n"
+                           "wrote 1 cell of 1 component in sub.sch\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(w.read("root.sch").find("F 4 \"5%\" H 1200 1000 50  0001 C CNN \"Tolerance\"\n"),
+              std::string::npos);
+    EXPECT_NE(w.read("sub.sch").find(" \"Tolerance\"\n"), std::string::npos);
 }
 
 TEST(CliImport, ChosenColumnsAndASpreadsheetsHabits) {

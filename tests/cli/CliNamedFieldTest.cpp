@@ -62,3 +62,22 @@ TEST(CliNamedField, SetRewritesAnExistingLineAndAddsAMissingOne) {
     EXPECT_EQ(ReadFile(dir.file("root.sch")), expected);
     EXPECT_EQ(ReadFile(dir.file("root.sch.zlvsav")), before);
 }
+
+// A name no component uses yet is a new field, as a column of the window gets one: a hidden
+// line in each component that gets a text.
+TEST(CliNamedField, SetCreatesAFieldNoComponentHasYet) {
+    TempDir dir;
+    fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+    const std::string before = ReadFile(dir.file("root.sch"));
+    const CliResult run =
+        RunCli(dir.path(), {"set", "root.sch", "--filter", "Ref=C1", "--set", "Tolerance=10%"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("New field \"Tolerance\": no component has it yet"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Wrote \"10%\" in 1 components.\n"), std::string::npos) << run.err;
+    std::string expected = before;
+    const std::string c1Last = "F 3 \"~\" H 1400 1000 50  0001 C CNN\n";
+    expected.insert(expected.find(c1Last) + c1Last.size(),
+                    "F 4 \"10%\" H 1400 1000 50  0001 C CNN \"Tolerance\"\n");
+    EXPECT_EQ(ReadFile(dir.file("root.sch")), expected);
+}

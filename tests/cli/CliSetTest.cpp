@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
 
 #include "CliRun.h"
+#include "Commands.h"
+#include "SchematicSaver.h"
 #include "TestFiles.h"
 
+using namespace zelvane;
 using namespace zelvane::test;
 namespace fs = std::filesystem;
 
@@ -63,6 +69,116 @@ TEST(CliSet, DryRunPrintsTheDiffThatSetThenWrites) {
     const CliResult again = w.run(args);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(FolderContents(w.dir.path()), after);
+    EXPECT_NE(again.err.find("Wrote \"R_0402\" in 0 components: every matching component holds "
+                             "it already.\n"),
+              std::string::npos)
+        << again.err;
+    EXPECT_NE(again.err.find("Nothing was saved: "), std::string::npos);
+}
+
+// The dry-run diff, applied with patch(1) to a copy of the files, gives exactly the files
+// that set then writes, whatever their line ends.
+TEST(CliSet, PatchAppliesTheDryRunDiffToFilesWithAnyLineEnds) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> lineEnds;
+    } cases[] = {
+        {"CR LF",
+         [](const std::string& t) {
+             std::string out;
+             for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return out;
+         }},
+        {"CR LF and LF mixed",
+         [](const std::string& t) {
+             std::string out;
+             bool cr = false;
+             for (char c : t) {
+                 if (c == '\n' && (cr = !cr)) out += '\r';
+                 out += c;
+             }
+             return out;
+         }},
+        {"no line end at the end", [](const std::string& t) { return t.substr(0, t.size() - 1); }},
+        {"lone CR",
+         [](const std::string& t) {
+             std::string out = t;
+             for (char& c : out)
+                 if (c == '\n') c = '\r';
+             return out;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        for (const char* name : {"root.sch", "sub.sch"})
+            WriteFile(w.dir.file(name), c.lineEnds(w.read(name)));
+        TempDir copy;
+        fs::copy(w.dir.path(), copy.path(), fs::copy_options::recursive);
+        const auto before = FolderContents(w.dir.path());
+        // Rebuilt lines in both files, and lines added where a block has no user field.
+        std::vector<std::string> args = {"set",         "root.sch", "-q",       "--filter",
+                                         "Ref=?1",      "--set",    "Value=X",  "--set",
+                                         "Footprint=Y", "--set",    "Userfld=Z"};
+        args.push_back("--dry-run");
+        const CliResult dry = w.run(args);
+        ASSERT_EQ(dry.status, 0) << dry.err;
+        args.pop_back();
+        const CliResult set = w.run(args);
+        ASSERT_EQ(set.status, 0) << set.err;
+
+        copy.write("change.diff", dry.out);
+        const std::string cmd = "cd '" + copy.path().string() + "' && patch -s -p0 < change.diff";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << dry.out;
+        EXPECT_NE(before, FolderContents(w.dir.path()));
+        for (const char* name : {"root.sch", "sub.sch"})
+            EXPECT_TRUE(w.read(name) == ReadFile(copy.file(name))) << name;
+    }
+}
+
+// A question the save asks (a file changed on disk since it was loaded) is answered Yes
+// only with --yes; refused, it says what was not written and how to answer Yes.
+TEST(CliSet, YesAnswersTheSavesQuestion) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "--yes" : "no --yes");
+        Workspace w;
+        cli::Arguments args;
+        args.command = cli::Command::Set;
+        args.root = "root.sch";
+        args.yes = yes;
+        std::ostringstream out, err;
+        ScopedCwd cwd(w.dir.path());
+        cli::Session session(args, out, err);
+        ASSERT_TRUE(session.load());
+        for (PKComponent c = session.doc.fComp(); c; c = c->ps) {
+            c->Value = "X";
+            c->Modified = true;
+        }
+        const std::string changed = w.read("sub.sch") + "Text Notes 0 0 0 60 ~ 0\nnew\n";
+        WriteFile(w.dir.file("sub.sch"), changed);
+        const std::string root = w.read("root.sch");
+
+        const int status = session.save();
+
+        const std::string question =
+            std::string("Zelvane: ") + kChangedOnDiskQuestion + "sub.sch\n";
+        EXPECT_NE(err.str().find(question), std::string::npos) << err.str();
+        if (yes) {
+            EXPECT_EQ(status, 0) << err.str();
+            EXPECT_NE(err.str().find("(answered Yes: --yes was given)\n"), std::string::npos);
+            EXPECT_EQ(w.read("sub.sch.zlvsav"), changed);
+            EXPECT_NE(w.read("root.sch"), root);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.str().find("(answered No: give --yes to answer Yes)\n"
+                                     "Nothing was saved; not written: sub.sch, root.sch.\n"),
+                      std::string::npos)
+                << err.str();
+            EXPECT_EQ(w.read("sub.sch"), changed);
+            EXPECT_EQ(w.read("root.sch"), root);
+            EXPECT_FALSE(fs::exists(w.dir.file("root.sch.zlvsav")));
+        }
+    }
 }
 
 TEST(CliSet, AnEditReachesEveryBlockOfTheComponent) {
@@ -86,18 +202,34 @@ TEST(CliSet, RefusalsWriteNothing) {
         std::vector<std::string> args;
         int status;
         std::string err;  // a line that standard error holds
+        std::function<void(const std::string& folder)> prepare = nullptr;
+    };
+    const auto writeProtect = [](const std::string& folder) {
+        fs::permissions(folder + "/root.sch", fs::perms::owner_read | fs::perms::group_read);
     };
     const std::vector<Case> cases = {
+        {{"--set", "value=1"},
+         1,
+         "zelvane-cli: Cannot save root.sch: the file is write-protected\nNothing was saved.\n",
+         writeProtect},
+        {{"--set", "value=1", "--dry-run"},
+         1,
+         "Zelvane: Cannot save root.sch: the file is write-protected\n",
+         writeProtect},
         {{"--filter", "ref=X9", "--set", "value=1"}, 1, "NO COMPONENT matches filter\n"},
         {{"--set", "value=a\"b"}, 1, "Zelvane: The text cannot be stored in a schematic field"},
         {{"--set", "part=x"}, 2, "zelvane-cli: The first THREE columns are read-only (part)\n"},
         {{"--set", "value=1", "--set", "Value=2"}, 2, "--set names Value twice"},
-        {{"--set", "colour=red"}, 2, "zelvane-cli: unknown column 'colour'\n"},
+        {{"--set", "col\"our=red"}, 2, "zelvane-cli: 'col\"our' cannot be the name of a field\n"},
+        {{"--filter", "colour=red", "--set", "value=1"},
+         2,
+         "zelvane-cli: unknown column 'colour'\n"},
         {{"--set", "value"}, 2, "--set wants COLUMN=TEXT, not 'value'"},
         {{"--filter", "ref=R1"}, 2, "set needs at least one --set"},
     };
     for (const Case& c : cases) {
         Workspace w;
+        if (c.prepare) c.prepare(w.dir.path().string());
         const auto before = FolderContents(w.dir.path());
         std::vector<std::string> args = {"set", "root.sch", "-q"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -119,7 +251,7 @@ TEST(CliSet, AProblemWhileLoadingStopsTheSave) {
     EXPECT_EQ(set.status, 1);
     EXPECT_NE(set.err.find("Zelvane: error reading sheet: File not found gone.sch\n"),
               std::string::npos);
-    EXPECT_NE(set.err.find("Nothing written: the schematic did not load without problems.\n"),
+    EXPECT_NE(set.err.find("Nothing was saved: the schematic did not load without problems.\n"),
               std::string::npos);
     EXPECT_EQ(FolderContents(dir.path()), before);
 

@@ -41,7 +41,7 @@ std::set<fs::path> MarkEveryComponent(Document& doc) {
 // Copies one hierarchy of the corpus into a fresh folder and loads it.
 void LoadCopy(SaveSession& s, const fs::path& corpus, const std::string& folder,
               const std::string& root) {
-    fs::copy(corpus / folder, s.dir.path(), fs::copy_options::recursive);
+    CopyWritable(corpus / folder, s.dir.path());
     s.load(root);
     ASSERT_GT(s.doc.componentCount(), 0u);
 }
@@ -110,10 +110,9 @@ TEST(SaverCorpus, TheReviewShowsExactlyWhatTheSaveWrites) {
             const std::string written = ReadFile(plan.path);
             EXPECT_TRUE(written == plan.copy.bytes);
             EXPECT_TRUE(ReadFile(plan.path + ".zlvsav") == plan.oldBytes);
-            std::vector<std::string> applied;
-            EXPECT_NO_THROW(
-                applied = ApplyUnifiedDiff(LineTexts(plan.oldBytes), FormatUnifiedDiff(plan)));
-            EXPECT_TRUE(applied == LineTexts(written));
+            std::string applied;
+            EXPECT_NO_THROW(applied = ApplyUnifiedDiff(plan.oldBytes, FormatUnifiedDiff(plan)));
+            EXPECT_TRUE(applied == written);
             std::size_t differing = 0;
             const std::vector<std::string> before = LineTexts(plan.oldBytes);
             const std::vector<std::string> after = LineTexts(written);

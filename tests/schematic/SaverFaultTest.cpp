@@ -29,6 +29,7 @@ enum class Op {
     Fstat,
     Stat,
     Lstat,
+    Access,
     RealPath,
     Link,
     Rename,
@@ -37,9 +38,9 @@ enum class Op {
 
 const char* Name(Op op) {
     static const char* const names[] = {
-        "open",  "read",   "mkstemp", "write", "fsync", "close of the input",
-        "close", "fchmod", "fstat",   "stat",  "lstat", "realpath",
-        "link",  "rename", "unlink"};
+        "open",     "read",   "mkstemp", "write", "fsync", "close of the input",
+        "close",    "fchmod", "fstat",   "stat",  "lstat", "access",
+        "realpath", "link",   "rename",  "unlink"};
     return names[static_cast<int>(op)];
 }
 
@@ -88,6 +89,9 @@ class FaultyFileLayer : public PosixFileLayer {
     }
     int lstat(const std::string& name, struct stat& st) override {
         return fails(Op::Lstat) ? -1 : PosixFileLayer::lstat(name, st);
+    }
+    int access(const std::string& name, int mode) override {
+        return fails(Op::Access) ? -1 : PosixFileLayer::access(name, mode);
     }
     int realPath(const std::string& name, std::string& resolved) override {
         return fails(Op::RealPath) ? -1 : PosixFileLayer::realPath(name, resolved);
@@ -251,6 +255,9 @@ TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
                 if (swapsBegan && !folderSync) {
                     EXPECT_TRUE(Contains(*error, "\nFiles saved: ")) << *error;
                     EXPECT_TRUE(Contains(*error, "\nFiles not saved: ")) << *error;
+                }
+                if (!swapsBegan) {
+                    EXPECT_TRUE(error->ends_with("\nNothing was saved.")) << *error;
                 }
                 if (folderSync) {
                     for (const auto& f : t.files) EXPECT_EQ(t.now(f), "new") << f.name;

@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <map>
+#include <utility>
+
 #include "ApplyDiff.h"
 #include "IoError.h"
+#include "PosixFileLayer.h"
 #include "SavePlan.h"
 #include "SaverTest.h"
 #include "UnifiedDiff.h"
@@ -21,6 +26,12 @@ std::vector<FilePlan> Plan(SaveSession& s) {
 }
 
 const std::string kR1 = kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n");
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + std::string(from));
+    return text.replace(at, from.size(), to);
+}
 
 }  // namespace
 
@@ -43,12 +54,12 @@ TEST(SaveReview, ShowsAUnifiedDiffWithContextAndLineNumbers) {
     EXPECT_EQ(FormatUnifiedDiff(plans[0], 2),
               "--- a.sch\n+++ a.sch\n"
               "@@ -12,4 +12,6 @@\n"
-              " P 5 6\n"
-              " F 0 \"R1\" H 0 0 50  0000 C CNN\n"
-              "+F 1 \"4k7\" H 5 6 50  0001 C CNN\n"
-              "+F 2 \"R_0603\" H 5 6 50  0001 C CNN\n"
-              " $EndComp\n"
-              " Wire\n");
+              " P 5 6\r\n"
+              " F 0 \"R1\" H 0 0 50  0000 C CNN\r\n"
+              "+F 1 \"4k7\" H 5 6 50  0001 C CNN\r\n"
+              "+F 2 \"R_0603\" H 5 6 50  0001 C CNN\r\n"
+              " $EndComp\r\n"
+              " Wire\r\n");
     EXPECT_EQ(s.read("a.sch"), before);  // reviewing writes nothing
     EXPECT_FALSE(s.exists("a.sch.zlvsav"));
     EXPECT_FALSE(s.doc.fSheet()->Modified);
@@ -80,8 +91,7 @@ TEST(SaveReview, EqualsWhatTheSaveWrites) {
         const std::string written = s.read(plan.fileName);
         EXPECT_EQ(written, plan.copy.bytes);
         EXPECT_EQ(s.read(plan.fileName + ".zlvsav"), plan.oldBytes);
-        EXPECT_EQ(ApplyUnifiedDiff(LineTexts(plan.oldBytes), FormatUnifiedDiff(plan)),
-                  LineTexts(written));
+        EXPECT_EQ(ApplyUnifiedDiff(plan.oldBytes, FormatUnifiedDiff(plan)), written);
     }
     logged.push_back("Modifications saved.");
     EXPECT_EQ(std::vector<std::string>(s.port.logLines.end() - 4, s.port.logLines.end()), logged);
@@ -134,6 +144,95 @@ TEST(SaveReview, AFileChangedOnDiskSinceTheLoadIsSavedOnlyAfterYes) {
     }
 }
 
+// a.sch was changed on disk before the save; while the question about it is open, a file
+// changes again. After Yes every file is read again: the one changed meanwhile is asked
+// about, and what is written is the edit applied to the bytes each file holds at the end.
+TEST(SaveReview, AFileChangedWhileTheQuestionIsOpenIsAskedAboutAgain) {
+    struct Case {
+        const char* name;
+        const char* changedMeanwhile;
+        int secondAnswer;
+    } cases[] = {
+        {"the file asked about", "a.sch", kAnswerYes},
+        {"a file not named in the question", "b.sch", kAnswerYes},
+        {"No to the second question", "b.sch", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSession s;
+        s.write("a.sch", kR1);
+        // b.sch's R1 is another part than a.sch's, so the two are edited apart.
+        std::string otherR1 = kR1.substr(kHeader.size());
+        otherR1.replace(otherR1.find("L R R1"), 6, "L R_Small R1");
+        s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" + otherR1);
+        s.load("b.sch");
+        s.edit("R1", 1, "1k", 0);  // in b.sch
+        s.edit("R1", 1, "2k", 1);  // in a.sch
+        const std::string note = "Text Notes 0 0 0 60 ~ 0\n";
+        s.write("a.sch", s.read("a.sch") + note + "first\n");
+        const std::string meanwhile = s.read(c.changedMeanwhile) + note + "meanwhile\n";
+        std::map<std::string, std::string> final = {{"a.sch", s.read("a.sch")},
+                                                    {"b.sch", s.read("b.sch")}};
+        final[c.changedMeanwhile] = meanwhile;
+        s.port.expect(std::string(kChangedOnDiskQuestion) + "a.sch\n" + kChangedOnDiskAsk,
+                      "Zelvane", kFlagsYesNoDefaultNo, kAnswerYes,
+                      [&] { s.write(c.changedMeanwhile, meanwhile); });
+        s.port.expect(
+            std::string(kChangedAgainQuestion) + c.changedMeanwhile + "\n" + kChangedOnDiskAsk,
+            "Zelvane", kFlagsYesNoDefaultNo, c.secondAnswer);
+        s.port.logLines.clear();
+
+        const SaveResult result = s.save();
+
+        EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
+        if (c.secondAnswer == kAnswerYes) {
+            EXPECT_FALSE(result.refused);
+            EXPECT_EQ(s.read("a.sch"), Replace(final["a.sch"], "\"10k\"", "\"2k\""));
+            EXPECT_EQ(s.read("b.sch"), Replace(final["b.sch"], "\"10k\"", "\"1k\""));
+            EXPECT_EQ(s.read("a.sch.zlvsav"), final["a.sch"]);
+            EXPECT_EQ(s.read("b.sch.zlvsav"), final["b.sch"]);
+            EXPECT_FALSE(s.port.red);
+        } else {
+            EXPECT_TRUE(result.refused);
+            EXPECT_EQ(result.notWritten, (std::vector<std::string>{"a.sch", "b.sch"}));
+            EXPECT_EQ(s.read("a.sch"), final["a.sch"]);
+            EXPECT_EQ(s.read("b.sch"), final["b.sch"]);
+            EXPECT_FALSE(s.exists("a.sch.zlvsav"));
+            EXPECT_FALSE(s.exists("b.sch.zlvsav"));
+            EXPECT_TRUE(s.port.logLines.empty());
+            EXPECT_TRUE(s.port.red);
+        }
+    }
+}
+
+// A file changed after it was read for the save, while the new files are written: what
+// was computed from its old bytes is dropped, and the user is asked about the file.
+TEST(SaveReview, AFileChangedWhileTheNewFilesAreWrittenIsPlannedAgain) {
+    class ChangingLayer : public PosixFileLayer {
+      public:
+        std::function<void()> atFirstSync;
+        int fsync(int fd) override {
+            if (atFirstSync) std::exchange(atFirstSync, nullptr)();
+            return PosixFileLayer::fsync(fd);
+        }
+    };
+    SaveSession s;
+    s.write("a.sch", kR1);
+    s.load("a.sch");
+    s.edit("R1", 1, "1k");
+    const std::string changed = kR1 + "Text Notes 0 0 0 60 ~ 0\nmeanwhile\n";
+    ChangingLayer layer;
+    layer.atFirstSync = [&] { s.write("a.sch", changed); };
+    s.port.expect(std::string(kChangedOnDiskQuestion) + "a.sch\n" + kChangedOnDiskAsk, "Zelvane",
+                  kFlagsYesNoDefaultNo, kAnswerYes);
+
+    s.save(&layer);
+
+    EXPECT_EQ(s.read("a.sch"), Replace(changed, "\"10k\"", "\"1k\""));
+    EXPECT_EQ(s.read("a.sch.zlvsav"), changed);
+    EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
+}
+
 TEST(SaveReview, FilesThatVanishedAreAllReportedAndNothingIsWritten) {
     SaveSession s;
     s.write("a.sch", kR1);
@@ -152,7 +251,7 @@ TEST(SaveReview, FilesThatVanishedAreAllReportedAndNothingIsWritten) {
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot open c.sch: No such file or directory\n"
-                  "Cannot open a.sch: No such file or directory");
+                  "Cannot open a.sch: No such file or directory\nNothing was saved.");
     }
     EXPECT_EQ(s.read("b.sch").find("\"1k\""), std::string::npos);
     EXPECT_FALSE(s.exists("b.sch.zlvsav"));

@@ -510,3 +510,70 @@ TEST(Saver, ASheetFileReplacedSinceLoadingIsRewrittenByName) {
     EXPECT_EQ(s.read("a.sch"), Replace(replaced, "47k", "1k"));
     EXPECT_EQ(s.read("a.sch.zlvsav"), replaced);
 }
+
+// A file the save may not replace stops it before anything is written, also in another
+// file of the save; the report names the file and the reason. The backup as a second name
+// of the file (left by a save that stopped between its two renames) is no reason.
+TEST(Saver, AFileThatMayNotBeReplacedStopsTheSaveBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(SaveSession&)> prepare;
+        std::string error;  // empty: the save succeeds
+    } cases[] = {
+        {"write-protected",
+         [](SaveSession& s) {
+             fs::permissions(s.dir.file("sub.sch"), fs::perms::others_read | fs::perms::group_read |
+                                                        fs::perms::owner_read);
+         },
+         "Cannot save sub.sch: the file is write-protected\nNothing was saved."},
+        {"a second name",
+         [](SaveSession& s) {
+             fs::create_hard_link(s.dir.file("sub.sch"), s.dir.file("copy.sch"));
+         },
+         "Cannot save sub.sch: the file has 2 names (hard links); the others would keep the "
+         "old content\nNothing was saved."},
+        {"the backup as its second name",
+         [](SaveSession& s) {
+             fs::create_hard_link(s.dir.file("sub.sch"), s.dir.file("sub.sch.zlvsav"));
+         },
+         ""},
+    };
+    const std::string sub = kHeader + Block("L R R2", "F 1 \"2\" H 0 0 50  0000 C CNN\n");
+    const std::string root = kHeader + Block("L R R1", "F 1 \"1\" H 0 0 50  0000 C CNN\n") +
+                             "$Sheet\nF0 \"S\" 60\nF1 \"sub.sch\" 60\n$EndSheet\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSession s;
+        s.write("sub.sch", sub);
+        s.write("root.sch", root);
+        s.load("root.sch");
+        s.edit("R1", 1, "11");
+        s.edit("R2", 1, "22");
+        c.prepare(s);
+        s.port.logLines.clear();
+
+        std::optional<std::string> error;
+        try {
+            s.save();
+        } catch (const IoError& e) {
+            error = e.what();
+        }
+
+        EXPECT_EQ(s.leftovers(), std::vector<std::string>{});
+        if (c.error.empty()) {
+            EXPECT_FALSE(error) << *error;
+            EXPECT_EQ(s.read("sub.sch"), Replace(sub, "\"2\"", "\"22\""));
+            EXPECT_EQ(s.read("sub.sch.zlvsav"), sub);
+            EXPECT_EQ(fs::hard_link_count(s.dir.file("sub.sch")), 1u);
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, c.error);
+        EXPECT_EQ(s.read("sub.sch"), sub);
+        EXPECT_EQ(s.read("root.sch"), root);
+        EXPECT_FALSE(s.exists("sub.sch.zlvsav"));
+        EXPECT_FALSE(s.exists("root.sch.zlvsav"));
+        EXPECT_TRUE(s.port.logLines.empty());
+        EXPECT_TRUE(s.port.red);
+    }
+}

@@ -44,12 +44,9 @@ struct SaveSession {
         port.title = "-";
         LoadSheet(doc, port, root);
     }
-    void save(FileLayer* fs = nullptr) {
+    SaveResult save(FileLayer* fs = nullptr) {
         ScopedCwd cwd(dir.path());
-        if (fs)
-            SaveSchematics(doc, port, *fs);
-        else
-            SaveSchematics(doc, port);
+        return fs ? SaveSchematics(doc, port, *fs) : SaveSchematics(doc, port);
     }
 
     // The nth record (from 0) in list order whose Reference is `ref`.

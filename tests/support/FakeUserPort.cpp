@@ -4,12 +4,14 @@
 
 namespace zelvane::test {
 
-void FakeUserPort::expect(std::string text, std::string t, int flags, int answer) {
-    expected_.push_back({{std::move(text), std::move(t), flags, answer}, false});
+void FakeUserPort::expect(std::string text, std::string t, int flags, int answer,
+                          std::function<void()> meanwhile) {
+    expected_.push_back(
+        {{std::move(text), std::move(t), flags, answer}, false, std::move(meanwhile)});
 }
 
 void FakeUserPort::expectPrefix(std::string prefix, std::string t, int flags, int answer) {
-    expected_.push_back({{std::move(prefix), std::move(t), flags, answer}, true});
+    expected_.push_back({{std::move(prefix), std::move(t), flags, answer}, true, {}});
 }
 
 FakeUserPort::~FakeUserPort() {
@@ -31,6 +33,7 @@ int FakeUserPort::message(const std::string& text, const std::string& t, int fla
         EXPECT_EQ(text, e.box.text);
     EXPECT_EQ(t, e.box.title);
     EXPECT_EQ(flags, e.box.flags);
+    if (e.meanwhile) e.meanwhile();
     return e.box.answer;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace zelvane::test {
 // A UserPort that records what the core says and answers message boxes from a script.
 // Any message box that was not expected fails the running test.
 class FakeUserPort : public UserPort {
-public:
+  public:
     struct Box {
         std::string text;
         std::string title;
@@ -19,8 +20,10 @@ public:
         int answer = kAnswerOk;
     };
 
-    // Expects the next message box to be exactly this one, and answers it.
-    void expect(std::string text, std::string title, int flags, int answer = kAnswerOk);
+    // Expects the next message box to be exactly this one, and answers it; `meanwhile`
+    // runs while the box is shown (another program at work).
+    void expect(std::string text, std::string title, int flags, int answer = kAnswerOk,
+                std::function<void()> meanwhile = {});
     // Expects a message box whose text starts with `prefix`.
     void expectPrefix(std::string prefix, std::string title, int flags, int answer = kAnswerOk);
     // True when every expected box has been shown; failures are reported at destruction.
@@ -43,10 +46,11 @@ public:
     bool black = false;  // set by takeTitle
     bool fpInvisible = false;
 
-private:
+  private:
     struct Expected {
         Box box;
         bool prefix = false;
+        std::function<void()> meanwhile;
     };
     std::deque<Expected> expected_;
 };

@@ -60,4 +60,13 @@ ScopedCwd::~ScopedCwd() {
     std::filesystem::current_path(old_, ec);
 }
 
+void CopyWritable(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::copy(from, to, fs::copy_options::recursive);
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(to))
+        if (!e.is_symlink())
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 }  // namespace zelvane::test

@@ -8,7 +8,7 @@ namespace zelvane::test {
 
 // A fresh temporary folder, removed with everything in it at destruction.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +19,7 @@ public:
     // Writes `bytes` exactly into `name` inside the folder and returns its full name.
     std::string write(std::string_view name, std::string_view bytes) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -27,16 +27,20 @@ private:
 std::string ReadFile(const std::string& name);
 void WriteFile(const std::string& name, std::string_view bytes);
 
+// Copies the folder `from` into `to` as a working copy: the owner may write every file,
+// also where the source is read-only (as the shared corpus is).
+void CopyWritable(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A fixture of tests/data.
 std::string DataFile(std::string_view name);
 
 // Runs the rest of a scope with the process's working directory set to `dir`.
 class ScopedCwd {
-public:
+  public:
     explicit ScopedCwd(const std::filesystem::path& dir);
     ~ScopedCwd();
 
-private:
+  private:
     std::filesystem::path old_;
 };
 
