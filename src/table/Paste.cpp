@@ -30,8 +30,8 @@ std::string ColumnsDoNotFit(std::size_t cells) {
 }
 
 // The message that refuses the paste, or the empty text when it can go ahead.
-std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::string>>& lines,
-                    std::size_t width) {
+std::string Refusal(const GridRows& grid, const CellRect& sel,
+                    const std::vector<std::vector<std::string>>& lines, std::size_t width) {
     if (lines.empty()) return kNothingToPaste;
     if (width == 1 && sel.left != sel.right) return kNotOneColumn;
     if (sel.left < kFirstEditableColumn) return kReadOnlyColumns;
@@ -42,6 +42,7 @@ std::string Refusal(const CellRect& sel, const std::vector<std::vector<std::stri
     for (const std::vector<std::string>& line : lines)
         for (const std::string& cell : line)
             if (!IsStorableFieldText(cell)) return kUnsafeText;
+    if (!ShowsAComponent(grid, sel)) return kNoComponentRows;
     return {};
 }
 
@@ -77,7 +78,7 @@ bool ApplyPaste(Document& doc, GridRows& grid, const CellRect& sel, std::string_
     const std::vector<std::vector<std::string>> lines = SplitClipboard(clipboard);
     std::size_t width = 1;
     for (const std::vector<std::string>& line : lines) width = std::max(width, line.size());
-    if (const std::string refusal = Refusal(sel, lines, width); !refusal.empty()) {
+    if (const std::string refusal = Refusal(grid, sel, lines, width); !refusal.empty()) {
         port.message(refusal, kEditorTitle, kFlagsOk);
         return false;
     }
