@@ -55,7 +55,8 @@ TEST_F(NamedColumnsTest, ViewMenuListsTheNamesAndTickingShowsAColumnWithItsPanel
     for (QAction* menu : win->menuBar()->actions()) menus << menu->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "?"}));
     EXPECT_EQ(viewEntries(),
-              QStringList({"Manufacturer", "MPN", "mpn", "-", "Fit columns to contents"}));
+              QStringList({"Columns\u2026", "Add field column\u2026", "-", "Manufacturer", "MPN",
+                           "mpn", "-", "Fit columns to contents"}));
     EXPECT_EQ(win->sgGrid->model()->columnCount(), 6);
     EXPECT_EQ(win->sgGrid->model()->headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
               "Field 3 (KiCad 5 names it Datasheet)");
@@ -172,8 +173,8 @@ TEST_F(NamedColumnsTest, ChosenColumnsStayAcrossOpenWhereTheNewHierarchyUsesTheN
     dialogs.expectOpen("other.sch");
     win->Open1->trigger();
 
-    EXPECT_EQ(viewEntries(),
-              QStringList({"Alpha", "Manufacturer", "-", "Fit columns to contents"}));
+    EXPECT_EQ(viewEntries(), QStringList({"Columns\u2026", "Add field column\u2026", "-", "Alpha",
+                                          "Manufacturer", "-", "Fit columns to contents"}));
     EXPECT_TRUE(win->namedColumns->entry("Manufacturer")->isChecked());
     EXPECT_EQ(win->namedColumns->filterField("MPN"), nullptr);
     ASSERT_EQ(win->sgGrid->model()->columnCount(), 7);
