@@ -272,7 +272,7 @@ void TfmMain::Reviewchanges1Click() {
             dialogs_->errorReport(e.what());
             return;
         }
-        auto* fmReview = new TfmReview(plans, this);
+        auto* fmReview = new TfmReview(plans, savedTexts_.changes(doc_), this);
         connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
         fmReview->show();
     });

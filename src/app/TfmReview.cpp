@@ -2,6 +2,10 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,13 +35,46 @@ std::string ReviewText(const std::vector<FilePlan>& plans) {
     return out.empty() ? kNothingChanges : out;
 }
 
-TfmReview::TfmReview(const std::vector<FilePlan>& plans, QWidget* parent)
+std::string ChangeCount(const ChangeList& changes, std::size_t files) {
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return count(changes.fields.size(), "field", "fields") + " of " +
+           count(changes.components, "component", "components") + " in " +
+           count(files, "file", "files");
+}
+
+TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& changes,
+                     QWidget* parent)
     : QDialog(parent), bytes_(ReviewText(plans)) {
     setObjectName("fmReview");
     setWindowTitle("Review changes");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);  // the document must not change meanwhile
     resize(820, 560);
+
+    const auto files = static_cast<std::size_t>(
+        std::count_if(plans.begin(), plans.end(), [](const FilePlan& p) { return p.rewrite(); }));
+    lChangeCount = new QLabel(DisplayText(ChangeCount(changes, files)), this);
+    lChangeCount->setObjectName("lChangeCount");
+    lChangeCount->setTextFormat(Qt::PlainText);
+
+    tvChanges = new QTableWidget(static_cast<int>(changes.fields.size()), 5, this);
+    tvChanges->setObjectName("tvChanges");
+    tvChanges->setHorizontalHeaderLabels({"Sheet", "Ref", "Field", "Old text", "New text"});
+    tvChanges->verticalHeader()->hide();
+    tvChanges->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvChanges->setWordWrap(false);
+    tvChanges->horizontalHeader()->setStretchLastSection(true);
+    for (std::size_t i = 0; i < changes.fields.size(); ++i) {
+        const FieldChange& change = changes.fields[i];
+        const std::string* texts[] = {&change.sheet, &change.reference, &change.field,
+                                      &change.oldText, &change.newText};
+        for (int col = 0; col < 5; ++col)
+            tvChanges->setItem(static_cast<int>(i), col,
+                               new QTableWidgetItem(DisplayText(*texts[col])));
+    }
+    tvChanges->resizeColumnsToContents();
 
     mmReview = new QPlainTextEdit(this);
     mmReview->setObjectName("mmReview");
@@ -59,7 +96,9 @@ TfmReview::TfmReview(const std::vector<FilePlan>& plans, QWidget* parent)
     buttons->addWidget(btSave);
     buttons->addWidget(btClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(mmReview);
+    layout->addWidget(lChangeCount);
+    layout->addWidget(tvChanges, 1);
+    layout->addWidget(mmReview, 2);
     layout->addLayout(buttons);
 }
 
