@@ -394,17 +394,17 @@ void TfmMain::RefreshGrid() {
     sgGrid->showSortColumn(rows_.columnOf(order.column), order.descending);
 
     if (moves) {
-        // Columns came or went: a remembered copy-from block that lost a column is void,
-        // and the edit field follows a current cell whose column went away.
-        if (copyMode() && (static_cast<std::size_t>(CopyCol) >= moves->size() ||
-                           (*moves)[static_cast<std::size_t>(CopyCol)] < 0 ||
-                           !MapColumns(*moves, CopySel)))
+        // Columns came or went: the remembered copy-from cell and block follow their
+        // columns (the mode ends when one went away), and the edit field follows a current
+        // cell whose column went away.
+        CellRect copyCell{CopyCol, CopyRow, CopyCol, CopyRow};
+        if (copyMode() && MapColumns(*moves, copyCell) && MapColumns(*moves, CopySel))
+            CopyCol = copyCell.left;
+        else
             lCopyfrom->hide();
-        else if (copyMode())
-            CopyCol = (*moves)[static_cast<std::size_t>(CopyCol)];
-        const bool kept = before >= 0 && static_cast<std::size_t>(before) < moves->size() &&
-                          (*moves)[static_cast<std::size_t>(before)] >= 0;
-        if (!kept) sgGridSelectCell(sgGrid->currentCol(), sgGrid->currentRow());
+        CellRect current{before, 1, before, 1};
+        if (!MapColumns(*moves, current))
+            sgGridSelectCell(sgGrid->currentCol(), sgGrid->currentRow());
     }
     showSelection();
 }

@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
-#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "DisplayText.h"
 #include "UnifiedDiff.h"
@@ -44,8 +44,7 @@ std::string ChangeCount(const ChangeList& changes, std::size_t files) {
            count(files, "file", "files");
 }
 
-TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& changes,
-                     QWidget* parent)
+TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& changes, QWidget* parent)
     : QDialog(parent), bytes_(ReviewText(plans)) {
     setObjectName("fmReview");
     setWindowTitle("Review changes");

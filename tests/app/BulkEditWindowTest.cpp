@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
-#include <QUndoStack>
-#include <functional>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUndoStack>
+#include <functional>
 
 #include "MainWindowFixture.h"
 

@@ -305,7 +305,8 @@ TEST_F(NamedColumnsTest, TheSortedColumnShowsItsDirectionInItsTitle) {
     QHeaderView* titles = win->sgGrid->horizontalHeader();
     auto indicator = [&] {
         return titles->isSortIndicatorShown()
-                   ? QString("%1 %2").arg(titles->sortIndicatorSection())
+                   ? QString("%1 %2")
+                         .arg(titles->sortIndicatorSection())
                          .arg(titles->sortIndicatorOrder() == Qt::AscendingOrder ? "up" : "down")
                    : QString("none");
     };

@@ -343,8 +343,9 @@ TEST_F(UndoClipboardTest, CtrlZInTheEditFieldAfterEnterUndoesTheWrite) {
 // from another program is taken as UTF-8.
 TEST_F(UndoClipboardTest, CopyAndPasteKeepTheBytesOfTheCells) {
     TempDir dir;
-    const std::string plusMinus = "1n \xB1"
-                                  "5%";  // Latin-1
+    const std::string plusMinus =
+        "1n \xB1"
+        "5%";  // Latin-1
     const std::string original =
         "EESchema Schematic File Version 2\n"
         "$Comp\nL Device:C C1\nF 1 \"" +
