@@ -316,11 +316,13 @@ void TfmMain::applyColumns() {
     rows_.setColumns(namedColumns->columns());  // the view takes them at the next reload
 
     std::vector<std::pair<ColumnId, std::string>> shown;
+    shown.reserve(kGridColumns + names.size());
     for (int col = 0; col < kGridColumns; ++col) shown.emplace_back(col, "");
     for (const std::string& name : names) shown.emplace_back(kFirstNamedColumn, name);
     ColumnMap moves;
-    for (std::size_t i = 0; i < shownColumns_.size(); ++i) {
-        auto to = std::find(shown.begin(), shown.end(), shownColumns_[i]);
+    moves.reserve(shownColumns_.size());
+    for (const auto& column : shownColumns_) {
+        auto to = std::find(shown.begin(), shown.end(), column);
         moves.push_back(to == shown.end() ? -1 : static_cast<int>(to - shown.begin()));
     }
     if (!shownColumns_.empty()) columnMoves_ = std::move(moves);

@@ -1,12 +1,13 @@
 #include "TfmReview.h"
 
+#include <QAbstractTableModel>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,6 +20,36 @@ namespace {
 
 constexpr int kContextLines = 3;
 const char* const kNothingChanges = "No file would change.\n";
+constexpr int kChangeColumnWidth = 150;
+
+// The changed fields as the review's table shows them, read in place (a save of every
+// component lists them all).
+class ChangeModel : public QAbstractTableModel {
+  public:
+    ChangeModel(const std::vector<FieldChange>& fields, QObject* parent)
+        : QAbstractTableModel(parent), fields_(fields) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(fields_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
+        const FieldChange& change = fields_[static_cast<std::size_t>(index.row())];
+        const std::string* texts[] = {&change.sheet, &change.reference, &change.field,
+                                      &change.oldText, &change.newText};
+        return DisplayText(*texts[index.column()]);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* const titles[] = {"Sheet", "Ref", "Field", "Old text", "New text"};
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= 5)
+            return {};
+        return QString(titles[section]);
+    }
+
+  private:
+    const std::vector<FieldChange>& fields_;
+};
 
 }  // namespace
 
@@ -58,22 +89,16 @@ TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& chang
     lChangeCount->setObjectName("lChangeCount");
     lChangeCount->setTextFormat(Qt::PlainText);
 
-    tvChanges = new QTableWidget(static_cast<int>(changes.fields.size()), 5, this);
+    changes_ = changes;
+    tvChanges = new QTableView(this);
     tvChanges->setObjectName("tvChanges");
-    tvChanges->setHorizontalHeaderLabels({"Sheet", "Ref", "Field", "Old text", "New text"});
+    tvChanges->setModel(new ChangeModel(changes_.fields, tvChanges));
     tvChanges->verticalHeader()->hide();
+    tvChanges->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tvChanges->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvChanges->setWordWrap(false);
     tvChanges->horizontalHeader()->setStretchLastSection(true);
-    for (std::size_t i = 0; i < changes.fields.size(); ++i) {
-        const FieldChange& change = changes.fields[i];
-        const std::string* texts[] = {&change.sheet, &change.reference, &change.field,
-                                      &change.oldText, &change.newText};
-        for (int col = 0; col < 5; ++col)
-            tvChanges->setItem(static_cast<int>(i), col,
-                               new QTableWidgetItem(DisplayText(*texts[col])));
-    }
-    tvChanges->resizeColumnsToContents();
+    tvChanges->horizontalHeader()->setDefaultSectionSize(kChangeColumnWidth);
 
     mmReview = new QPlainTextEdit(this);
     mmReview->setObjectName("mmReview");

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+class QTableView;
 class QPushButton;
 
 namespace zelvane {
@@ -28,7 +28,7 @@ class TfmReview : public QDialog {
     const std::string& reviewBytes() const { return bytes_; }
 
     QLabel* lChangeCount = nullptr;
-    QTableWidget* tvChanges = nullptr;
+    QTableView* tvChanges = nullptr;
     QPlainTextEdit* mmReview = nullptr;
     QPushButton* btSave = nullptr;
     QPushButton* btClose = nullptr;
@@ -41,6 +41,7 @@ class TfmReview : public QDialog {
 
   private:
     std::string bytes_;
+    ChangeList changes_;
 };
 
 // The text of the review: for each file that a save would rewrite, its name, notes

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,14 +36,30 @@ class SavedTexts {
     // held before, unless that field's text is kept already.
     void noteStep(const EditStep& step, bool undo);
     // The files hold the document as it is (after a load or a save).
-    void clear() { texts_.clear(); }
+    void clear() {
+        kept_.clear();
+        compactAt_ = kFirstCompaction;
+    }
 
     // The fields whose text in `doc` differs from the kept one; records that give the same
     // line (the units of one part) give it once.
     ChangeList changes(const Document& doc) const;
 
   private:
-    std::map<std::pair<std::uint32_t, ColumnId>, std::string> texts_;
+    struct Kept {
+        std::uint32_t serial = 0;
+        ColumnId col = 0;
+        std::string text;
+    };
+    static constexpr std::size_t kFirstCompaction = 4096;
+    // Drops every entry of a field but its first.
+    void compact();
+
+    // In the order noted; the first entry of a field is its file's text. Noting a step only
+    // appends (an ENTER into many cells must stay cheap); the later entries of a field are
+    // dropped once the list has doubled since it was last compacted.
+    std::vector<Kept> kept_;
+    std::size_t compactAt_ = kFirstCompaction;
 };
 
 }  // namespace zelvane

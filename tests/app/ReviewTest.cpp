@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "ApplyDiff.h"
 #include "MainWindowFixture.h"
@@ -145,10 +145,10 @@ TEST_F(ReviewTest, TheReviewListsEveryChangedFieldAboveTheDiff) {
     ASSERT_TRUE(fm);
     EXPECT_EQ(fm->lChangeCount->text(), "2 fields of 2 components in 2 files");
     QStringList lines;
-    for (int row = 0; row < fm->tvChanges->rowCount(); ++row) {
+    for (int row = 0; row < fm->tvChanges->model()->rowCount(); ++row) {
         QStringList cells;
-        for (int col = 0; col < fm->tvChanges->columnCount(); ++col)
-            cells << fm->tvChanges->item(row, col)->text();
+        for (int col = 0; col < 5; ++col)
+            cells << fm->tvChanges->model()->index(row, col).data().toString();
         lines << cells.join(" | ");
     }
     EXPECT_EQ(lines, QStringList({"<root> | R1 | Value | 10k | 33k",
@@ -164,6 +164,6 @@ TEST_F(ReviewTest, TheReviewListsEveryChangedFieldAboveTheDiff) {
     win->Reviewchanges1->trigger();
     ASSERT_TRUE(review());
     EXPECT_EQ(review()->lChangeCount->text(), "1 field of 1 component in 1 file");
-    EXPECT_EQ(review()->tvChanges->item(0, 3)->text(), "33k");  // as the save left it
+    EXPECT_EQ(review()->tvChanges->model()->index(0, 3).data(), "33k");  // as the save left it
     review()->close();
 }

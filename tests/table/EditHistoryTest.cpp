@@ -142,4 +142,9 @@ TEST(EditHistory, SavedTextsListWhatDiffersFromTheFiles) {
     EXPECT_EQ(lines(), (std::vector<Line>{{"<root>", "U1", "Value", "q", "a"},
                                           {"<root>", "U1", "Value", "q", "b"}}));
     EXPECT_EQ(saved.changes(f.doc).components, 1u);
+
+    // Many steps over one field: the first text noted is kept however the list is trimmed.
+    for (int i = 0; i < 10000; ++i) saved.noteStep(f.edit({3, 1, 3, 1}, std::to_string(i)), false);
+    EXPECT_EQ(lines().front(), (Line{"<root>", "C1", "Value", "100n", "9999"}));
+    EXPECT_EQ(lines().size(), 3u);
 }
