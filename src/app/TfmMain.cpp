@@ -325,7 +325,12 @@ void TfmMain::applyColumns() {
         auto to = std::find(shown.begin(), shown.end(), column);
         moves.push_back(to == shown.end() ? -1 : static_cast<int>(to - shown.begin()));
     }
-    if (!shownColumns_.empty()) columnMoves_ = std::move(moves);
+    if (columnMoves_) {  // the view still shows the columns before the pending change
+        for (int& to : *columnMoves_)
+            if (to >= 0) to = moves[static_cast<std::size_t>(to)];
+    } else if (!shownColumns_.empty()) {
+        columnMoves_ = std::move(moves);
+    }
     shownColumns_ = std::move(shown);
 }
 

@@ -26,8 +26,8 @@ constexpr int kChangeColumnWidth = 150;
 // component lists them all).
 class ChangeModel : public QAbstractTableModel {
   public:
-    ChangeModel(const std::vector<FieldChange>& fields, QObject* parent)
-        : QAbstractTableModel(parent), fields_(fields) {}
+    ChangeModel(std::vector<FieldChange> fields, QObject* parent)
+        : QAbstractTableModel(parent), fields_(std::move(fields)) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(fields_.size());
@@ -48,7 +48,7 @@ class ChangeModel : public QAbstractTableModel {
     }
 
   private:
-    const std::vector<FieldChange>& fields_;
+    std::vector<FieldChange> fields_;
 };
 
 }  // namespace
@@ -75,7 +75,7 @@ std::string ChangeCount(const ChangeList& changes, std::size_t files) {
            count(files, "file", "files");
 }
 
-TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& changes, QWidget* parent)
+TfmReview::TfmReview(const std::vector<FilePlan>& plans, ChangeList changes, QWidget* parent)
     : QDialog(parent), bytes_(ReviewText(plans)) {
     setObjectName("fmReview");
     setWindowTitle("Review changes");
@@ -89,10 +89,9 @@ TfmReview::TfmReview(const std::vector<FilePlan>& plans, const ChangeList& chang
     lChangeCount->setObjectName("lChangeCount");
     lChangeCount->setTextFormat(Qt::PlainText);
 
-    changes_ = changes;
     tvChanges = new QTableView(this);
     tvChanges->setObjectName("tvChanges");
-    tvChanges->setModel(new ChangeModel(changes_.fields, tvChanges));
+    tvChanges->setModel(new ChangeModel(std::move(changes.fields), tvChanges));
     tvChanges->verticalHeader()->hide();
     tvChanges->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tvChanges->setEditTriggers(QAbstractItemView::NoEditTriggers);

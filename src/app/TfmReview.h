@@ -22,7 +22,7 @@ namespace zelvane {
 class TfmReview : public QDialog {
     Q_OBJECT
   public:
-    TfmReview(const std::vector<FilePlan>& plans, const ChangeList& changes, QWidget* parent);
+    TfmReview(const std::vector<FilePlan>& plans, ChangeList changes, QWidget* parent);
 
     // The review as shown, before decoding for the screen.
     const std::string& reviewBytes() const { return bytes_; }
@@ -41,7 +41,6 @@ class TfmReview : public QDialog {
 
   private:
     std::string bytes_;
-    ChangeList changes_;
 };
 
 // The text of the review: for each file that a save would rewrite, its name, notes
