@@ -386,3 +386,31 @@ TEST_F(NamedColumnsTest, AddFieldColumnAddsAnEmptyColumnWhoseEditsSaveAsNewField
     EXPECT_EQ(header(7), "MPN");
     EXPECT_EQ(column(7), QStringList({"", ""}));  // C1 and C2 lack it
 }
+
+// A column unticked while a box is open takes effect when the box's command ends; the
+// cursor and the selection still follow their column.
+TEST_F(NamedColumnsTest, AColumnUntickedInsideABoxIsFollowedWhenTheCommandEnds) {
+    tick("Manufacturer");
+    tick("MPN");
+    selectBlock(7, 3, 7, 4);  // MPN of R1 and R2
+    win->Selecteditcell1->trigger();
+    win->edEdit->selectAll();
+    QTest::keyClicks(win->edEdit, "bad\"");
+    dialogs.expect(kUnsafeText, "Zelvane", 0, 1);
+    dialogs.whileShown = [this](const FakeDialogs::Shown&) {
+        dialogs.whileShown = nullptr;
+        tick("Manufacturer");
+        EXPECT_EQ(header(6), "Manufacturer");  // not yet
+    };
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.allShown());
+    ASSERT_EQ(win->sgGrid->model()->columnCount(), 7);
+    EXPECT_EQ(header(6), "MPN");
+    EXPECT_EQ(win->sgGrid->selectionRect(), (CellRect{6, 3, 6, 4}));
+
+    win->edEdit->selectAll();
+    QTest::keyClicks(win->edEdit, "RC0603");
+    press(Qt::Key_Return);
+    EXPECT_EQ(column(6), QStringList({"", "", "RC0603", "RC0603"}));
+    EXPECT_EQ(lastLog(), "Wrote \"RC0603\" in 2 components.");
+}
