@@ -19,6 +19,11 @@ class QuietDialogs : public Dialogs {
     }
     void errorReport(const std::string& text) override { shown.push_back("error: " + text); }
     std::optional<std::string> chooseOpenFile() override { return std::nullopt; }
+    std::optional<std::string> askText(const std::string& label,
+                                       const std::string& title) override {
+        shown.push_back(title + ": " + label);
+        return std::nullopt;
+    }
 
     std::vector<std::string> shown;
 };

@@ -19,6 +19,11 @@ class Dialogs {
     // The report of a failure that ended a command: the system's text in an error box.
     virtual void errorReport(const std::string& text) = 0;
 
+    // A box that asks for one line of text, with `label` above the field; nothing when the
+    // user cancels. The text comes back as UTF-8.
+    virtual std::optional<std::string> askText(const std::string& label,
+                                               const std::string& title) = 0;
+
     // The open dialog for a root schematic; nothing when the user cancels. The name comes
     // back as the file system's bytes.
     virtual std::optional<std::string> chooseOpenFile() = 0;

@@ -47,6 +47,11 @@ void GridModel::setHeader(int col, std::string text, QString toolTip) {
     if (col < columnCount()) emit headerDataChanged(Qt::Horizontal, col, col);
 }
 
+std::string GridModel::header(int col) const {
+    if (col < 0 || static_cast<std::size_t>(col) >= header_.size()) return {};
+    return header_[static_cast<std::size_t>(col)];
+}
+
 void GridModel::keepHeaders(int count) {
     const auto keep = static_cast<std::size_t>(std::max(count, 0));
     if (header_.size() > keep) header_.resize(keep);

@@ -26,6 +26,8 @@ class GridModel : public QAbstractTableModel {
 
     // The text of a header cell (row 0), and what its tooltip says (empty: the text).
     void setHeader(int col, std::string text, QString toolTip = {});
+    // The text of a header cell.
+    std::string header(int col) const;
     // Drops the headers of columns from `count` on (the columns went away).
     void keepHeaders(int count);
 

@@ -128,6 +128,17 @@ void NamedColumns::Fieldname1Click(QAction* sender) {
     emit columnsChanged();
 }
 
+void NamedColumns::addField(const std::string& name, Document& doc) {
+    const std::uint32_t index = doc.fieldNames().add(name);
+    names_ = doc.fieldNames().all();
+    rebuildMenu(doc);
+    if (find(name)) return;
+    choose(name, NamedColumn(index));
+    if (QAction* e = entry(name)) e->setChecked(true);
+    layoutBar();
+    emit columnsChanged();
+}
+
 void NamedColumns::choose(const std::string& name, ColumnId id) {
     auto column = std::make_unique<Column>();
     column->name = name;

@@ -48,6 +48,12 @@ class NamedColumns : public QObject {
     std::vector<std::string> chosenNames() const;
     // The texts of the chosen columns' filter fields.
     void addFilters(ColumnFilters& filters) const;
+    // True when the column of `name` is shown.
+    bool chosen(std::string_view name) const { return find(name) != nullptr; }
+
+    // Shows the column of `name`, a field that `doc` may not have yet: the name is added
+    // to the document's names (a save then adds the field lines where an edit wrote it).
+    void addField(const std::string& name, Document& doc);
 
     // The menu entry, filter field, title and sort buttons of a name; nullptr for none.
     QAction* entry(std::string_view name) const;

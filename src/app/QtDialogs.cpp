@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "DisplayText.h"
@@ -34,6 +35,16 @@ void QtDialogs::errorReport(const std::string& text) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+std::optional<std::string> QtDialogs::askText(const std::string& label, const std::string& title) {
+    QInputDialog box(parent_);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(DisplayText(title));
+    box.setLabelText(DisplayText(label));
+    box.setInputMode(QInputDialog::TextInput);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue().toUtf8().toStdString();
 }
 
 std::optional<std::string> QtDialogs::chooseOpenFile() {

@@ -14,6 +14,7 @@ class QtDialogs : public Dialogs {
     int message(const std::string& text, const std::string& title, int flags) override;
     void errorReport(const std::string& text) override;
     std::optional<std::string> chooseOpenFile() override;
+    std::optional<std::string> askText(const std::string& label, const std::string& title) override;
 
   private:
     QWidget* parent_;

@@ -23,7 +23,21 @@ bool TypesCharacter(const QKeyEvent& e) {
     return !e.text().isEmpty();
 }
 
+int MapColumn(const ColumnMap& columns, int col) {
+    return col >= 0 && static_cast<std::size_t>(col) < columns.size()
+               ? columns[static_cast<std::size_t>(col)]
+               : -1;
+}
+
 }  // namespace
+
+bool MapColumns(const ColumnMap& columns, CellRect& rect) {
+    for (int col = rect.left; col <= rect.right; ++col)
+        if (MapColumn(columns, col) < 0) return false;
+    rect.left = MapColumn(columns, rect.left);
+    rect.right = MapColumn(columns, rect.right);
+    return true;
+}
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new GridCellDelegate(this));
@@ -145,15 +159,25 @@ void StringGrid::setSelectionRect(const CellRect& rect) {
         QItemSelectionModel::ClearAndSelect);
 }
 
-void StringGrid::keepCursorAcross(const std::function<void()>& reset) {
+void StringGrid::keepCursorAcross(const std::function<void()>& reset, const ColumnMap* columns,
+                                  int fallbackCol) {
     const QModelIndex cur = currentIndex();
     const int curRow = cur.isValid() ? cur.row() : 0;
-    const int curCol = cur.isValid() ? cur.column() : 0;
+    int curCol = cur.isValid() ? cur.column() : 0;
     const QItemSelection before = selectionModel()->selection();
     QList<QRect> ranges;
-    for (const QItemSelectionRange& range : before)
-        ranges.append(
-            QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
+    for (const QItemSelectionRange& range : before) {
+        CellRect r{range.left(), range.top(), range.right(), range.bottom()};
+        if (columns && !MapColumns(*columns, r)) continue;
+        ranges.append(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    }
+    if (columns) {
+        curCol = MapColumn(*columns, curCol);
+        if (curCol < 0) {
+            curCol = fallbackCol;
+            ranges.clear();
+        }
+    }
 
     reset();
 
@@ -178,6 +202,12 @@ void StringGrid::startAtFirstCell() {
     quiet_ = true;
     selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     quiet_ = false;
+}
+
+void StringGrid::showSortColumn(int col, bool descending) {
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(col >= 0);
+    header->setSortIndicator(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -217,17 +247,18 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const bool onCell = !pressedOutside_ && indexAt(event->position().toPoint()).isValid();
     if (pressedOutside_)
         event->accept();
     else
         QTableView::mouseReleaseEvent(event);
     pressedOutside_ = false;
-    emit mouseUp();
+    emit mouseUp(onCell);
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
-        emit mouseUp();
+        emit mouseUp(false);
     return QTableView::eventFilter(watched, event);
 }
 

@@ -2,10 +2,18 @@
 
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 #include "BulkEdit.h"
 
 namespace zelvane {
+
+// Where each column of the view goes when columns are added or removed: the new position of
+// old column i, or -1 when it goes away.
+using ColumnMap = std::vector<int>;
+
+// Moves the columns of `rect` by `columns`; false when one of them goes away.
+bool MapColumns(const ColumnMap& columns, CellRect& rect);
 
 // The component table's view. Rows are counted as the table counts them: row 0 is the
 // header, data rows start at 1 (view row r - 1). Cells are never edited in place.
@@ -13,7 +21,9 @@ namespace zelvane {
 // selectCell is signalled whenever a cell becomes current (by the keys, a click, or the
 // program), and also for a press on the cell that is already current. A typed character
 // is handed out through keyTyped instead of searching the table. The header row is fixed:
-// clicks on it select nothing, and a release over it is signalled as mouseUp too.
+// clicks on it select nothing. mouseUp is signalled for every release of a button over the
+// grid, the header row included; `onCell` tells a click that went down and came up over
+// data cells from one anywhere else (below the last row, on a title).
 class StringGrid : public QTableView {
     Q_OBJECT
   public:
@@ -32,8 +42,15 @@ class StringGrid : public QTableView {
     void setSelectionRect(const CellRect& rect);
 
     // Runs `reset` (a model reset) and puts the current cell and the selection back where
-    // they were, cut to the new row count, without signalling selectCell.
-    void keepCursorAcross(const std::function<void()>& reset);
+    // they were, cut to the new row count, without signalling selectCell. With `columns`,
+    // they follow their columns instead of keeping their positions: a selection that
+    // covers a column that goes away is cleared, and a current cell whose column goes
+    // away moves to column `fallbackCol` of its row.
+    void keepCursorAcross(const std::function<void()>& reset, const ColumnMap* columns = nullptr,
+                          int fallbackCol = 0);
+
+    // Shows the sort order in the title of column `col` (-1: in none).
+    void showSortColumn(int col, bool descending);
 
     // Makes (0, 1) current without signalling: the state of a fresh table.
     void startAtFirstCell();
@@ -41,7 +58,7 @@ class StringGrid : public QTableView {
   signals:
     void selectCell(int col, int row);
     void keyTyped(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-    void mouseUp();
+    void mouseUp(bool onCell);
 
   protected:
     int sizeHintForColumn(int column) const override;

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 
 #include "DisplayText.h"
@@ -27,6 +28,7 @@
 #include "SortComponents.h"
 #include "StringGrid.h"
 #include "TfmAbout.h"
+#include "TfmColumns.h"
 #include "TfmReview.h"
 
 namespace zelvane {
@@ -44,6 +46,8 @@ const char* const kDiscardQuestion = "Do you wish to discard existing changes?";
 const char* const kDiscardTitle = "Unsaved changes";
 const char* const kExitQuestion = "Do you wish to exit the program without saving changes?";
 const char* const kExitTitle = "Exit and lose unsaved changes";
+const char* const kNewFieldLabel = "Name of the field:";
+const char* const kNewFieldTitle = "Add field column";
 
 }  // namespace
 
@@ -83,15 +87,9 @@ void TfmMain::connectHandlers() {
     connect(Cancelcopyfrom1, &QAction::triggered, this, &TfmMain::Cancelcopyfrom1Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
     connect(Fitcolumnstocontents1, &QAction::triggered, this, &TfmMain::Fitcolumnstocontents1Click);
-    // A View entry ticked while a command runs (inside its message box) takes effect when
-    // the command ends.
-    connect(namedColumns, &NamedColumns::columnsChanged, this, [this] {
-        if (!runCommand([this] {
-                applyColumns();
-                RefreshGrid();
-            }))
-            columnsDue_ = true;
-    });
+    connect(Columns1, &QAction::triggered, this, &TfmMain::Columns1Click);
+    connect(Addfieldcolumn1, &QAction::triggered, this, &TfmMain::Addfieldcolumn1Click);
+    connect(namedColumns, &NamedColumns::columnsChanged, this, &TfmMain::columnsChanged);
 
     for (QLineEdit* field : filterFields) {
         connect(field, &QLineEdit::textChanged, this, &TfmMain::lfUserChange);
@@ -108,6 +106,10 @@ void TfmMain::connectHandlers() {
     connect(sgGrid, &StringGrid::selectCell, this, &TfmMain::sgGridSelectCell);
     connect(sgGrid, &StringGrid::keyTyped, this, &TfmMain::sgGridKeyPress);
     connect(sgGrid, &StringGrid::mouseUp, this, &TfmMain::sgGridMouseUp);
+    connect(sgGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfmMain::showSelection);
+    connect(sgGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfmMain::showSelection);
     connectHistory();
 }
 
@@ -142,8 +144,10 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn && (watched == edEdit || watched == mmLog)) {
         lFSheetEnter();
     } else if (type == QEvent::KeyPress && watched == edEdit) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) edEditKeyPress(kEnter);
+        if (historyKey(*keyEvent)) return true;
     } else if (type == QEvent::MouseButtonDblClick) {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return QMainWindow::eventFilter(watched, event);
@@ -207,6 +211,7 @@ void TfmMain::FormShow() {
     for (int col = 0; col < kGridColumns; ++col) model_->setHeader(col, kHeaderTexts[col]);
     model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
     filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
+    showSelection();
     if (!firstArgument_.empty()) runCommand([this] { loadRoot(firstArgument_); });
 }
 
@@ -267,7 +272,7 @@ void TfmMain::Reviewchanges1Click() {
             dialogs_->errorReport(e.what());
             return;
         }
-        auto* fmReview = new TfmReview(plans, this);
+        auto* fmReview = new TfmReview(plans, savedTexts_.changes(doc_), this);
         connect(fmReview, &TfmReview::saveRequested, this, &TfmMain::Save1Click);
         fmReview->show();
     });
@@ -301,31 +306,124 @@ FilterTexts TfmMain::filterTexts() const {
     return texts;
 }
 
-// The grid shows the six columns and the chosen named ones.
+// The grid shows the six columns and the chosen named ones. The next refresh moves the
+// cursor and the selection with their columns.
 void TfmMain::applyColumns() {
     model_->keepHeaders(kGridColumns);
     const std::vector<std::string> names = namedColumns->chosenNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         model_->setHeader(kGridColumns + static_cast<int>(i), names[i]);
     rows_.setColumns(namedColumns->columns());  // the view takes them at the next reload
+
+    std::vector<std::pair<ColumnId, std::string>> shown;
+    shown.reserve(kGridColumns + names.size());
+    for (int col = 0; col < kGridColumns; ++col) shown.emplace_back(col, "");
+    for (const std::string& name : names) shown.emplace_back(kFirstNamedColumn, name);
+    ColumnMap moves;
+    moves.reserve(shownColumns_.size());
+    for (const auto& column : shownColumns_) {
+        auto to = std::find(shown.begin(), shown.end(), column);
+        moves.push_back(to == shown.end() ? -1 : static_cast<int>(to - shown.begin()));
+    }
+    if (columnMoves_) {  // the view still shows the columns before the pending change
+        for (int& to : *columnMoves_)
+            if (to >= 0) to = moves[static_cast<std::size_t>(to)];
+    } else if (!shownColumns_.empty()) {
+        columnMoves_ = std::move(moves);
+    }
+    shownColumns_ = std::move(shown);
+}
+
+// A named column was shown or hidden. A View entry ticked while a command runs (inside its
+// message box) takes effect when the command ends.
+void TfmMain::columnsChanged() {
+    if (!runCommand([this] {
+            applyColumns();
+            RefreshGrid();
+        }))
+        columnsDue_ = true;
 }
 
 void TfmMain::Fitcolumnstocontents1Click() {
     sgGrid->resizeColumnsToContents();
 }
 
+// Lists every named field with the number of components that have it; ticking a name shows
+// its column at once.
+void TfmMain::Columns1Click() {
+    runCommand([this] {
+        const std::vector<std::size_t> counts = NamedFieldCounts(doc_);
+        std::vector<TfmColumns::Entry> entries;
+        for (const std::string& name : doc_.fieldNames().scanOrder()) {
+            const std::uint32_t index = *doc_.fieldNames().find(name);
+            entries.push_back({name, counts[index], namedColumns->chosen(name)});
+        }
+        auto* fmColumns = new TfmColumns(entries, this);
+        connect(fmColumns, &TfmColumns::toggled, this, [this](const QByteArray& name) {
+            if (QAction* entry = namedColumns->entry(name.toStdString()))
+                namedColumns->Fieldname1Click(entry);
+        });
+        fmColumns->show();
+    });
+}
+
+// Adds an empty column for a field that the hierarchy may not have yet.
+void TfmMain::Addfieldcolumn1Click() {
+    runCommand([this] {
+        const std::optional<std::string> name = dialogs_->askText(kNewFieldLabel, kNewFieldTitle);
+        if (!name) return;
+        if (const std::string refusal = NewFieldNameRefusal(*name); !refusal.empty()) {
+            dialogs_->message(refusal, kEditorTitle, kFlagsOk);
+            return;
+        }
+        namedColumns->addField(*name, doc_);
+    });
+}
+
 void TfmMain::RefreshGrid() {
     std::string caption;
-    sgGrid->keepCursorAcross([&] {
-        ColumnFilters filters;
-        const FilterTexts six = filterTexts();
-        for (int col = 0; col < kGridColumns; ++col)
-            filters.emplace_back(col, six[static_cast<std::size_t>(col)]);
-        namedColumns->addFilters(filters);
-        caption = zelvane::RefreshGrid(doc_, rows_, filters, SortMethod);
-        model_->reload();
-    });
+    const std::optional<ColumnMap> moves = std::move(columnMoves_);
+    columnMoves_.reset();
+    const int before = sgGrid->currentCol();
+    sgGrid->keepCursorAcross(
+        [&] {
+            ColumnFilters filters;
+            const FilterTexts six = filterTexts();
+            for (int col = 0; col < kGridColumns; ++col)
+                filters.emplace_back(col, six[static_cast<std::size_t>(col)]);
+            namedColumns->addFilters(filters);
+            caption = zelvane::RefreshGrid(doc_, rows_, filters, SortMethod);
+            model_->reload();
+        },
+        moves ? &*moves : nullptr, kRefColumn);
     SetCaption(lCompCount, QString::fromStdString(caption));
+    const SortOrder order = SortOrderOf(SortMethod);
+    sgGrid->showSortColumn(rows_.columnOf(order.column), order.descending);
+
+    if (moves) {
+        // Columns came or went: the remembered copy-from cell and block follow their
+        // columns (the mode ends when one went away), and the edit field follows a current
+        // cell whose column went away.
+        CellRect copyCell{CopyCol, CopyRow, CopyCol, CopyRow};
+        if (copyMode() && MapColumns(*moves, copyCell) && MapColumns(*moves, CopySel))
+            CopyCol = copyCell.left;
+        else
+            lCopyfrom->hide();
+        CellRect current{before, 1, before, 1};
+        if (!MapColumns(*moves, current))
+            sgGridSelectCell(sgGrid->currentCol(), sgGrid->currentRow());
+    }
+    showSelection();
+}
+
+// The status line: what the next ENTER or paste writes into.
+void TfmMain::showSelection() {
+    const CellRect sel = sgGrid->selectionRect();
+    const std::string text = SelectionSummary(rows_, sel, [this](int col) {
+        const std::string title = model_->header(col);
+        return title.empty() && col >= 0 ? std::to_string(col + 1) : title;
+    });
+    lSelection->setText(DisplayText(text));
 }
 
 void TfmMain::lfUserChange() {
@@ -385,6 +483,7 @@ void TfmMain::setEditBytes(std::string bytes) {
     editShown_ = DisplayText(bytes);
     editFromCell_ = std::move(bytes);
     edEdit->setText(editShown_);
+    editSettled_ = editShown_;
 }
 
 std::string TfmMain::editBytes() const {
@@ -431,6 +530,7 @@ void TfmMain::enterStep() {
     if (ApplyEdit(doc_, rows_, sel, editBytes(), *port_, &step)) {
         model_->cellsChanged({sel.left, 1, sel.right, rows_.rowCount()});
         pushStep(std::move(step));
+        editSettled_ = edEdit->text();
     }
 }
 
@@ -449,8 +549,8 @@ void TfmMain::Copyfieldfrom1Click() {
     });
 }
 
-void TfmMain::sgGridMouseUp() {
-    if (!copyMode()) return;
+void TfmMain::sgGridMouseUp(bool onCell) {
+    if (!copyMode() || !onCell) return;
     runCommand([this] {
         std::string picked = CopyText;
         sgGrid->setCurrentCol(CopyCol);

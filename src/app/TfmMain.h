@@ -4,18 +4,22 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BulkEdit.h"
+#include "ChangeList.h"
 #include "Document.h"
 #include "EditHistory.h"
 #include "GridRows.h"
 #include "RefreshGrid.h"
+#include "StringGrid.h"
 
 class QAction;
 class QMenu;
 class QUndoStack;
 class QCheckBox;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -49,6 +53,8 @@ class TfmMain : public QMainWindow {
     void setAboutWindow(TfmAbout* about) { fmAbout_ = about; }
 
     Document& document() { return doc_; }
+    // The fields a save would change now, as the review lists them.
+    ChangeList pendingChanges() const { return savedTexts_.changes(doc_); }
     const GridRows& gridRows() const { return rows_; }
     int sortMethod() const { return SortMethod; }
     // The bytes that ENTER would write now.
@@ -58,6 +64,7 @@ class TfmMain : public QMainWindow {
     QFrame *pnTop = nullptr, *pnGrid = nullptr, *pnBot = nullptr;
     QLabel *lCurrentTitle = nullptr, *lCurrentFile = nullptr, *Label9 = nullptr, *Label10 = nullptr,
            *lCompCount = nullptr, *Label7 = nullptr, *Label8 = nullptr, *lCopyfrom = nullptr;
+    QLabel* lSelection = nullptr;  // under the table: what the next ENTER or paste writes into
     std::array<QFrame*, kGridColumns> filterPanels{};
     std::array<QLabel*, kGridColumns> filterTitles{};           // Label1 .. Label6
     std::array<QLineEdit*, kGridColumns> filterFields{};        // lFSheet .. lfUser
@@ -69,7 +76,7 @@ class TfmMain : public QMainWindow {
     QTimer* tmRefresh = nullptr;
     QScrollArea* sbFilters = nullptr;  // the filter bar: the six panels, then named ones
     QMenu* View1 = nullptr;
-    QAction* Fitcolumnstocontents1 = nullptr;
+    QAction *Fitcolumnstocontents1 = nullptr, *Columns1 = nullptr, *Addfieldcolumn1 = nullptr;
     NamedColumns* namedColumns = nullptr;
     QAction *Open1 = nullptr, *Save1 = nullptr, *Exit1 = nullptr, *Selecteditcell1 = nullptr,
             *Copyfieldfrom1 = nullptr, *Cancelcopyfrom1 = nullptr, *About1 = nullptr,
@@ -95,7 +102,7 @@ class TfmMain : public QMainWindow {
     void SpeedButton12Click(QToolButton* sender);
     void sgGridSelectCell(int ACol, int ARow);
     void sgGridKeyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-    void sgGridMouseUp();
+    void sgGridMouseUp(bool onCell);
     void Selecteditcell1Click();
     void edEditKeyPress(char Key);
     void Copyfieldfrom1Click();
@@ -106,6 +113,8 @@ class TfmMain : public QMainWindow {
     void Exit1Click();
     void About1Click();
     void Fitcolumnstocontents1Click();
+    void Columns1Click();
+    void Addfieldcolumn1Click();
     void Undo1Click();
     void Redo1Click();
     void Copy1Click();
@@ -141,6 +150,11 @@ class TfmMain : public QMainWindow {
     bool copyMode() const;
     FilterTexts filterTexts() const;
     void applyColumns();
+    void columnsChanged();
+    void showSelection();
+    // Undo and redo keys pressed in edEdit: the table's history takes them unless the field
+    // holds text typed since the last ENTER or cell change. True when they were taken.
+    bool historyKey(const QKeyEvent& key);
 
     // Edit history and clipboard (TfmMainHistory.cpp).
     void buildHistoryMenu(QMenu* Edit1);
@@ -162,11 +176,16 @@ class TfmMain : public QMainWindow {
     std::string firstArgument_;
     QUndoStack* undoStack_ = nullptr;
     EditHistory history_;
+    SavedTexts savedTexts_;  // what the files hold of every field edited since load or save
     std::uint64_t historyGeneration_ = 0;  // the document's generation the history is about
     bool shown_ = false;
     bool busy_ = false;        // a command runs
     bool refreshDue_ = false;  // the refresh timer fired while it ran
     bool columnsDue_ = false;  // the chosen named columns changed while it ran
+    // The columns the view shows, each as its ColumnId (fixed) or its name (named), so that
+    // the cursor can follow them when they change, also across a load.
+    std::vector<std::pair<ColumnId, std::string>> shownColumns_;
+    std::optional<ColumnMap> columnMoves_;  // for the next refresh
 
     int SortMethod;
     int CopyCol = 0;
@@ -177,6 +196,9 @@ class TfmMain : public QMainWindow {
     // What the cell (or a copy) put into edEdit: its bytes and the text shown for them.
     std::string editFromCell_;
     QString editShown_;
+    // edEdit's text as the last cell change or applied ENTER left it; anything else in the
+    // field was typed since.
+    QString editSettled_;
 };
 
 }  // namespace zelvane

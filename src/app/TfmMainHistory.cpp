@@ -2,7 +2,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <functional>
@@ -23,6 +26,8 @@ namespace {
 constexpr int kUndoLimit = 100;
 // Longest step description shown in the menu before it is cut.
 constexpr int kMenuTextChars = 80;
+// The clipboard format of copied cells: their bytes, tab-separated lines as the text.
+const char* const kCellsMimeType = "application/x-zelvane-cells";
 
 // One edit step on the window's undo stack. The edit was applied when the step was made,
 // so the stack's first call of redo(), at the push, does nothing.
@@ -111,11 +116,13 @@ void TfmMain::showHistoryState() {
 }
 
 void TfmMain::pushStep(EditStep step) {
+    savedTexts_.noteStep(step, false);
     undoStack_->push(new EditCommand(std::move(step),
                                      [this](const EditStep& s, bool undo) { applyStep(s, undo); }));
 }
 
 void TfmMain::applyStep(const EditStep& step, bool undo) {
+    savedTexts_.noteStep(step, undo);
     if (undo)
         history_.undo(step, doc_, rows_, *port_);
     else
@@ -131,6 +138,7 @@ void TfmMain::historyAfterLoad() {
     if (doc_.generation() == historyGeneration_) return;
     historyGeneration_ = doc_.generation();
     undoStack_->clear();
+    savedTexts_.clear();
     if (port_->unsaved()) port_->setUnsaved(false);
 }
 
@@ -143,6 +151,21 @@ void TfmMain::historyBeforeSave() {
 // The files now hold the document as it is: this is the state to come back to.
 void TfmMain::historyAfterSave() {
     undoStack_->setClean();
+    savedTexts_.clear();
+}
+
+bool TfmMain::historyKey(const QKeyEvent& key) {
+    if (edEdit->text() != editSettled_) return false;  // the field's own undo
+    const QKeySequence pressed(key.keyCombination());
+    if (Undo1->shortcuts().contains(pressed)) {
+        Undo1Click();
+        return true;
+    }
+    if (Redo1->shortcuts().contains(pressed)) {
+        Redo1Click();
+        return true;
+    }
+    return false;
 }
 
 void TfmMain::Undo1Click() {
@@ -153,18 +176,33 @@ void TfmMain::Redo1Click() {
     runCommand([this] { undoStack_->redo(); });
 }
 
+// The block goes to the clipboard as text for other programs and, beside it, as the cells'
+// own bytes, which a paste here takes back unchanged.
 void TfmMain::Copy1Click() {
-    const QString text = JoinBlock(sgGrid->selectionRect(), [this](int col, int row) {
-        return DisplayText(rows_.cell(col, row));
-    });
+    const CellRect sel = sgGrid->selectionRect();
+    const QString text =
+        JoinBlock(sel, [this](int col, int row) { return DisplayText(rows_.cell(col, row)); });
+    const std::string bytes =
+        JoinBlock(sel, [this](int col, int row) { return std::string(rows_.cell(col, row)); });
+    auto cells = [&] {
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        mime->setData(kCellsMimeType, QByteArray::fromStdString(bytes));
+        return mime;
+    };
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(text, QClipboard::Clipboard);
-    if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+    clipboard->setMimeData(cells(), QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setMimeData(cells(), QClipboard::Selection);
 }
 
 void TfmMain::Paste1Click() {
     runCommand([this] {
-        const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        std::string text;
+        if (mime && mime->hasFormat(kCellsMimeType))
+            text = mime->data(kCellsMimeType).toStdString();
+        else if (mime)
+            text = mime->text().toUtf8().toStdString();
         const CellRect sel = sgGrid->selectionRect();
         EditStep step = history_.newStep();
         if (!ApplyPaste(doc_, rows_, sel, text, *port_, &step)) return;

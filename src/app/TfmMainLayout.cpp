@@ -132,13 +132,13 @@ void TfmMain::buildMenu() {
 
     QMenu* File1 = MainMenu1->addMenu("&File");
     File1->setObjectName("File1");
-    Open1 = item(File1, "Open1", "&Open");
+    Open1 = item(File1, "Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O));
     Save1 = item(File1, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     Reviewchanges1 =
         item(File1, "Reviewchanges1", "Review changes\u2026", QKeySequence(Qt::CTRL | Qt::Key_D));
     Reviewchanges1->setEnabled(false);  // while there are unsaved changes
     File1->addSeparator()->setObjectName("N1");
-    Exit1 = item(File1, "Exit1", "E&xit");
+    Exit1 = item(File1, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* Edit1 = MainMenu1->addMenu("&Edit");
     Edit1->setObjectName("Edit1");
@@ -149,6 +149,9 @@ void TfmMain::buildMenu() {
 
     View1 = MainMenu1->addMenu("&View");
     View1->setObjectName("View1");
+    Columns1 = item(View1, "Columns1", "Columns\u2026");
+    Addfieldcolumn1 = item(View1, "Addfieldcolumn1", "Add field column\u2026");
+    View1->addSeparator();
     Fitcolumnstocontents1 = item(View1, "Fitcolumnstocontents1", "Fit columns to contents");
 
     QMenu* N2 = MainMenu1->addMenu("?");
@@ -234,6 +237,13 @@ QFrame* TfmMain::buildGridPanel() {
     sgGrid->setModel(model_);
     sgGrid->startAtFirstCell();
     fill->addWidget(sgGrid);
+
+    lSelection = new QLabel(pnGrid);
+    lSelection->setObjectName("lSelection");
+    lSelection->setTextFormat(Qt::PlainText);
+    lSelection->setFont(Face(11));
+    lSelection->setContentsMargins(4, 1, 4, 1);
+    fill->addWidget(lSelection);
     return pnGrid;
 }
 

@@ -7,10 +7,9 @@ namespace zelvane {
 
 namespace {
 
-bool AnyRowHasRecord(const GridRows& grid, const CellRect& sel) {
-    for (int r = sel.top; r <= sel.bottom; ++r)
-        if (grid.record(r)) return true;
-    return false;
+// "1 cell", "5 cells"
+std::string Count(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -21,6 +20,27 @@ bool IsStorableFieldText(std::string_view text) {
 
 bool IsStorableFieldText(const Document& doc, std::string_view text) {
     return doc.format() == SchematicFormat::Sexpr || IsStorableFieldText(text);
+}
+
+bool ShowsAComponent(const GridRows& grid, const CellRect& sel) {
+    for (int r = sel.top; r <= sel.bottom; ++r)
+        if (grid.record(r)) return true;
+    return false;
+}
+
+std::string SelectionSummary(const GridRows& grid, const CellRect& sel,
+                             const std::function<std::string(int col)>& title) {
+    const long rows = static_cast<long>(sel.bottom) - sel.top + 1;
+    const long columns = static_cast<long>(sel.right) - sel.left + 1;
+    std::string out = Count(rows * columns, "cell", "cells") + " of " + title(sel.left);
+    if (columns > 1) out += " to " + title(sel.right);
+    out += " selected (";
+    if (sel.left < kFirstEditableColumn) return out + "read-only)";
+    long components = 0;
+    for (int r = sel.top; r <= sel.bottom; ++r)
+        if (grid.record(r)) ++components;
+    if (components == 0) return out + "no component)";
+    return out + Count(components, "component", "components") + ")";
 }
 
 bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::string& text,
@@ -38,7 +58,7 @@ bool ApplyEdit(Document& doc, GridRows& grid, const CellRect& sel, const std::st
         port.message(kUnsafeText, kEditorTitle, kFlagsOk);
         return false;
     }
-    if (!AnyRowHasRecord(grid, sel)) {
+    if (!ShowsAComponent(grid, sel)) {
         port.message(kNoComponentRows, kEditorTitle, kFlagsOk);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ bool IsStorableFieldText(std::string_view text);
 // The same for the files of `doc`: a .kicad_sch value holds any text (every byte that needs
 // it is escaped).
 bool IsStorableFieldText(const Document& doc, std::string_view text);
+
+// True when a row of `sel` shows a component (the empty row shown when no component
+// matches the filters shows none).
+bool ShowsAComponent(const GridRows& grid, const CellRect& sel);
+
+// What the next ENTER or paste would write into, as the status line under the table says
+// it: "5 cells of Footprint selected (5 components)". `title(col)` gives a column's title.
+// A block in a read-only column says so, and one whose rows show no component says that.
+std::string SelectionSummary(const GridRows& grid, const CellRect& sel,
+                             const std::function<std::string(int col)>& title);
 
 // The ENTER step: writes `text` into every selected cell of one editable column and into
 // the matching field of the component each row shows (every record of its edit group, so

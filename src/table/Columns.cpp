@@ -1,6 +1,41 @@
 #include "Columns.h"
 
+#include "FieldText.h"
+
 namespace zelvane {
+
+namespace {
+
+const char* const kColumnTitles[] = {"Sheet", "Ref", "Part", "Value", "Footprint", "Userfld"};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::size_t> NamedFieldCounts(const Document& doc) {
+    std::vector<std::size_t> counts(doc.fieldNames().size(), 0);
+    doc.forEachComponent([&](const TKComponent& c) {
+        for (const NamedField& field : c.Named)
+            if (field.name < counts.size()) ++counts[field.name];
+    });
+    return counts;
+}
+
+std::string NewFieldNameRefusal(std::string_view name) {
+    if (name.empty()) return kEmptyFieldName;
+    if (!FitsBetweenQuotes(name)) return kUnstorableFieldName;
+    for (const char* title : kColumnTitles)
+        if (SameLetters(name, title))
+            return "\"" + std::string(title) + "\" is the title of one of the six columns; " +
+                   "choose another name.";
+    return {};
+}
 
 std::string_view ColumnText(const TKComponent& c, ColumnId id) {
     switch (id) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "Document.h"
 
 #include "TKComponent.h"
 
@@ -36,6 +40,20 @@ std::string_view ColumnText(const TKComponent& c, ColumnId id);
 // Writes the text of column `id` (Value, Footprint, Userfld or a named field, which is
 // added when `c` lacks it).
 void SetColumnText(TKComponent& c, ColumnId id, std::string_view text);
+
+inline constexpr const char* kEmptyFieldName = "A field needs a name.";
+inline constexpr const char* kUnstorableFieldName =
+    "The name cannot be stored in a schematic field line: a double quote must be written as "
+    "\\\" and a backslash as \\\\ (with no lone backslash at the end), and it may not hold "
+    "a line break.";
+
+// For every name of the document's FieldNames, by index: how many records have that field.
+std::vector<std::size_t> NamedFieldCounts(const Document& doc);
+
+// Why `name` cannot be the name of a new named column, or the empty text when it can: it
+// must be stored between the quotes of a field line, and it may not be empty or the title
+// of one of the six columns (in any case).
+std::string NewFieldNameRefusal(std::string_view name);
 
 // Sort codes. The six fixed columns keep theirs: the column number counted from 1 for
 // ascending order, plus 10 for descending (1..6, 11..16). A named column n (ColumnId 6 + n)

@@ -27,6 +27,11 @@ class EditStep {
     void setDescription(std::string description) { description_ = std::move(description); }
 
     std::size_t changeCount() const { return changes_.size(); }
+    // Calls f(serial, col, oldText, newText) for every change, first change first.
+    template <class F>
+    void forEachChange(F&& f) const {
+        for (const Change& c : changes_) f(c.serial, c.col, c.oldText, newTexts_[c.newText]);
+    }
     std::uint64_t saves() const { return saves_; }
 
     // Puts the old texts back, last change first. The records get their old Modified marks,

@@ -31,7 +31,7 @@ std::string ColumnsDoNotFit(std::size_t cells) {
 }
 
 // The message that refuses the paste, or the empty text when it can go ahead.
-std::string Refusal(const Document& doc, const CellRect& sel,
+std::string Refusal(const Document& doc, const GridRows& grid, const CellRect& sel,
                     const std::vector<std::vector<std::string>>& lines, std::size_t width) {
     if (lines.empty()) return kNothingToPaste;
     if (width == 1 && sel.left != sel.right) return kNotOneColumn;
@@ -43,6 +43,7 @@ std::string Refusal(const Document& doc, const CellRect& sel,
     for (const std::vector<std::string>& line : lines)
         for (const std::string& cell : line)
             if (!IsStorableFieldText(doc, cell)) return kUnsafeText;
+    if (!ShowsAComponent(grid, sel)) return kNoComponentRows;
     return {};
 }
 
@@ -106,7 +107,7 @@ bool ApplyPaste(Document& doc, GridRows& grid, const CellRect& sel, std::string_
     const std::vector<std::vector<std::string>> lines = SplitClipboard(clipboard);
     std::size_t width = 1;
     for (const std::vector<std::string>& line : lines) width = std::max(width, line.size());
-    std::string refusal = Refusal(doc, sel, lines, width);
+    std::string refusal = Refusal(doc, grid, sel, lines, width);
     if (refusal.empty()) refusal = TwoTextsForOneComponent(doc, grid, sel, lines);
     if (!refusal.empty()) {
         port.message(refusal, kEditorTitle, kFlagsOk);

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUndoStack>
+#include <functional>
 
 #include "MainWindowFixture.h"
 
@@ -179,20 +182,43 @@ TEST_F(BulkEditWindowTest, TextsLongerThanALineEditsDefaultLimitAreWrittenWhole)
     EXPECT_EQ(cell(5, 2), text);
 }
 
-TEST_F(BulkEditWindowTest, EnterOnTheNoComponentRowWritesAndReportsNothing) {
-    startOnHier();
-    win->filterFields[1]->setText("zzz");
-    waitForRefresh();
-    ASSERT_EQ(caption("lCompCount"), "NO COMPONENT matches filter");
-    const QString logBefore = win->mmLog->toPlainText();
-    clickCell(3, 1);
-    TypeIntoEdit(*win, "v");
-    dialogs.expect(kNoComponentRows, "Zelvane", 0, 1);
-    press(Qt::Key_Return);
-    EXPECT_TRUE(dialogs.allShown());
-    EXPECT_EQ(cell(3, 1), "");
-    EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
-    EXPECT_FALSE(red());
-    press(Qt::Key_S, Qt::ControlModifier);  // nothing to save, nothing said
-    EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
+// ENTER and a paste are refused alike on the row shown when no component matches.
+TEST_F(BulkEditWindowTest, EnterOrPasteOnTheNoComponentRowWritesAndReportsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowTest&)> write;
+    } cases[] = {
+        {"ENTER",
+         [](MainWindowTest& t) {
+             TypeIntoEdit(*t.win, "v");
+             t.press(Qt::Key_Return);
+         }},
+        {"Ctrl+V",
+         [](MainWindowTest& t) {
+             QGuiApplication::clipboard()->setText("v");
+             t.win->sgGrid->setFocus();
+             t.press(Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win.reset();
+        cwd.reset();
+        startOnHier();
+        win->filterFields[1]->setText("zzz");
+        waitForRefresh();
+        ASSERT_EQ(caption("lCompCount"), "NO COMPONENT matches filter");
+        const QString logBefore = win->mmLog->toPlainText();
+        clickCell(3, 1);
+        dialogs.expect(kNoComponentRows, "Zelvane", 0, 1);
+        c.write(*this);
+        EXPECT_TRUE(dialogs.allShown());
+        EXPECT_EQ(cell(3, 1), "");
+        EXPECT_EQ(shown(3, 1), "");
+        EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
+        EXPECT_FALSE(red());
+        EXPECT_EQ(win->undoStack()->count(), 0);
+        press(Qt::Key_S, Qt::ControlModifier);  // nothing to save, nothing said
+        EXPECT_EQ(win->mmLog->toPlainText(), logBefore);
+    }
 }

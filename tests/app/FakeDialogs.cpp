@@ -21,6 +21,10 @@ void FakeDialogs::expectOpen(std::optional<std::string> fileName) {
     expected_.push_back({{"open", "", "", 0}, false, 0, std::move(fileName)});
 }
 
+void FakeDialogs::expectText(std::string label, std::optional<std::string> text) {
+    expected_.push_back({{"text", std::move(label), "", 0}, false, 0, std::move(text)});
+}
+
 FakeDialogs::~FakeDialogs() {
     for (const Expected& e : expected_)
         ADD_FAILURE() << "expected " << e.box.kind << " was not shown: " << e.box.text;
@@ -57,6 +61,11 @@ void FakeDialogs::errorReport(const std::string& text) {
 
 std::optional<std::string> FakeDialogs::chooseOpenFile() {
     const Expected* e = next({"open", "", "", 0});
+    return e ? e->fileName : std::nullopt;
+}
+
+std::optional<std::string> FakeDialogs::askText(const std::string& label, const std::string&) {
+    const Expected* e = next({"text", label, "", 0});
     return e ? e->fileName : std::nullopt;
 }
 

@@ -137,3 +137,52 @@ TEST_F(FilterBarTest, FilterChangeEndsCopyFromButAnArrowClickDoesNot) {
     win->filterFields[5]->setText("x");
     EXPECT_TRUE(win->lCopyfrom->isHidden());
 }
+
+TEST_F(FilterBarTest, TheStatusLineSaysWhatTheNextEnterWritesInto) {
+    start();
+    EXPECT_EQ(caption("lSelection"), "1 cell of Sheet selected (read-only)");
+    win.reset();
+    startOnHier();
+    struct Case {
+        int col, top, col2, bottom;
+        const char* status;
+    } cases[] = {
+        {4, 1, 4, 5, "5 cells of Footprint selected (5 components)"},
+        {3, 2, 3, 2, "1 cell of Value selected (1 component)"},
+        {3, 1, 5, 2, "6 cells of Value to Userfld selected (2 components)"},
+        {1, 2, 1, 3, "2 cells of Ref selected (read-only)"},
+    };
+    for (const Case& c : cases) {
+        selectBlock(c.col, c.top, c.col2, c.bottom);
+        EXPECT_EQ(caption("lSelection"), c.status);
+    }
+    win->sgGrid->setFocus();
+    press(Qt::Key_Down, Qt::ShiftModifier);  // the keys change the selection too
+    EXPECT_EQ(caption("lSelection"), "3 cells of Ref selected (read-only)");
+
+    win->filterFields[1]->setText("zzz");
+    waitForRefresh();
+    clickCell(3, 1);
+    EXPECT_EQ(caption("lSelection"), "1 cell of Value selected (no component)");
+}
+
+// A refresh keeps the selected rows by number while other components move under them;
+// the status line shows what the next ENTER would write into.
+TEST_F(FilterBarTest, AfterARefilterTheStatusLineShowsTheSelectionAsItNowIs) {
+    startOnHier();
+    selectBlock(3, 2, 3, 6);  // Value of R1 .. Y1
+    win->Selecteditcell1->trigger();
+    QTest::keyClicks(win->edEdit, "1k");
+    press(Qt::Key_Return);
+    ASSERT_EQ(caption("lSelection"), "5 cells of Value selected (5 components)");
+
+    QTest::keyClicks(win->filterFields[1], "u");  // U1, U2, U2
+    waitForRefresh();
+    ASSERT_EQ(Refs(*win), QStringList({"U1", "U2", "U2"}));
+    EXPECT_EQ(win->sgGrid->selectionRect(), (CellRect{3, 2, 3, 3}));
+    EXPECT_EQ(caption("lSelection"), "2 cells of Value selected (2 components)");
+
+    win->filterFields[1]->setText("zzz");
+    waitForRefresh();
+    EXPECT_EQ(caption("lSelection"), "1 cell of Value selected (no component)");
+}

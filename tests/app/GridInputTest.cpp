@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 
 #include "MainWindowFixture.h"
 
@@ -99,18 +100,41 @@ TEST_F(GridInputTest, TheHeaderRowSelectsNothing) {
     EXPECT_EQ(record("C1")->Footpr, "");
 }
 
-TEST_F(GridInputTest, ReleaseOverTheHeaderFinishesCopyFromWithThePickedText) {
+// F7 remembers a block; a release over no cell (a title, below the last row) must not
+// write the picked text into it. The mode waits for a release over a data cell.
+TEST_F(GridInputTest, CopyFromFinishesOnlyOnAReleaseOverADataCell) {
     startOnHier();
     selectBlock(3, 4, 3, 5);  // the values of both U2 units
     const CellRect block = win->sgGrid->selectionRect();
     press(Qt::Key_F7);
     press(Qt::Key_Down);  // picks the text of row 6 (Y1's value) without finishing
     ASSERT_FALSE(win->lCopyfrom->isHidden());
+    const QRect last = win->sgGrid->visualRect(win->sgGrid->model()->index(rowCount() - 2, 3));
+    const QPoint below(last.center().x(), last.bottom() + 40);
+    ASSERT_LT(below.y(), win->sgGrid->viewport()->height());
+
     ClickHeader(*win, 1);
+    QTest::mouseClick(win->sgGrid->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(win->sgGrid->viewport(), Qt::RightButton, {}, below);
+    EXPECT_FALSE(win->lCopyfrom->isHidden());
+    EXPECT_EQ(record("U2")->Value, "74HC00");
+    EXPECT_FALSE(record("U2")->Modified);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(win->undoStack()->count(), 0);
+
+    clickCell(3, 1);  // C1's value
     EXPECT_TRUE(win->lCopyfrom->isHidden());
-    EXPECT_EQ(record("U2")->Value, "16MHz");
-    EXPECT_EQ(shown(3, 4), "16MHz");
-    EXPECT_EQ(shown(3, 5), "16MHz");
+    EXPECT_EQ(record("U2")->Value, "100n");
+    EXPECT_EQ(shown(3, 4), "100n");
+    EXPECT_EQ(shown(3, 5), "100n");
     EXPECT_EQ(win->sgGrid->selectionRect(), block);
-    EXPECT_EQ(lastLog(), "Wrote \"16MHz\" in 2 components.");
+    EXPECT_EQ(lastLog(), "Wrote \"100n\" in 2 components.");
+
+    // Esc still ends a waiting mode.
+    press(Qt::Key_F7);
+    ClickHeader(*win, 3);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(win->lCopyfrom->isHidden());
+    clickCell(3, 2);
+    EXPECT_EQ(record("U2")->Value, "100n");
 }

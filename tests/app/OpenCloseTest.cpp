@@ -60,6 +60,14 @@ TEST_F(OpenCloseTest, OpenWhileUnsavedAsksAndGoesOnOnlyOnYes) {
     EXPECT_EQ(lastLog(), "Reading sheet " + other);
 }
 
+TEST_F(OpenCloseTest, CtrlOOpensLikeTheMenu) {
+    dialogs.expectOpen(other);
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.allShown());
+    EXPECT_EQ(caption("lCurrentTitle"), "Other board");
+    EXPECT_EQ(rowOf("C9"), 1);
+}
+
 TEST_F(OpenCloseTest, CancelledDialogAsksNothing) {
     makeUnsaved();
     dialogs.expectOpen(std::nullopt);
@@ -101,9 +109,13 @@ TEST_F(OpenCloseTest, CloseGuardAsksOnlyWhileUnsaved) {
         bool unsaved;
         int answer;
         bool closes;
-    } cases[] = {{"clean", false, 0, true},
-                 {"unsaved, No", true, kNo, false},
-                 {"unsaved, Yes", true, kYes, true}};
+        bool byKey;  // Ctrl+Q instead of the menu
+    } cases[] = {{"clean", false, 0, true, false},
+                 {"unsaved, No", true, kNo, false, false},
+                 {"unsaved, Yes", true, kYes, true, false},
+                 {"Ctrl+Q, clean", false, 0, true, true},
+                 {"Ctrl+Q, unsaved, No", true, kNo, false, true},
+                 {"Ctrl+Q, unsaved, Yes", true, kYes, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         win.reset();
@@ -113,7 +125,10 @@ TEST_F(OpenCloseTest, CloseGuardAsksOnlyWhileUnsaved) {
             makeUnsaved();
             dialogs.expect(kExit, "Exit and lose unsaved changes", 52, c.answer);
         }
-        win->Exit1->trigger();
+        if (c.byKey)
+            press(Qt::Key_Q, Qt::ControlModifier);
+        else
+            win->Exit1->trigger();
         EXPECT_TRUE(dialogs.allShown());
         EXPECT_EQ(win->isVisible(), !c.closes);
         EXPECT_EQ(red(), c.unsaved);

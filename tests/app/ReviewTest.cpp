@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "ApplyDiff.h"
 #include "MainWindowFixture.h"
@@ -122,4 +124,50 @@ TEST_F(ReviewTest, SavingOverAFileTouchedSinceTheLoadAsksFirstWithNoTheDefault) 
     EXPECT_TRUE(dialogs.allShown());
     EXPECT_FALSE(red());
     EXPECT_NE(ReadFile(dir.file("root.sch")).find("\"22k\""), std::string::npos);
+}
+
+// Above the diff, one line per component and field that a save changes, with old and new
+// text; undone and unchanged texts are not listed.
+TEST_F(ReviewTest, TheReviewListsEveryChangedFieldAboveTheDiff) {
+    editR1("22k");
+    editR1("33k");
+    selectBlock(4, rowOf("U2"), 4, rowOf("U2") + 1);  // both units of U2: one component
+    win->Selecteditcell1->trigger();
+    win->edEdit->selectAll();
+    QTest::keyClicks(win->edEdit, "SOIC-14");
+    press(Qt::Key_Return);
+    selectBlock(5, rowOf("C1"), 5, rowOf("C1"));
+    win->edEditKeyPress(13);  // the same text: nothing changes
+    selectBlock(3, rowOf("Y1"), 3, rowOf("Y1"));
+    win->Selecteditcell1->trigger();
+    QTest::keyClicks(win->edEdit, "x");
+    press(Qt::Key_Return);
+    win->Undo1->trigger();  // Y1 as it was
+
+    win->Reviewchanges1->trigger();
+    TfmReview* fm = review();
+    ASSERT_TRUE(fm);
+    EXPECT_EQ(fm->lChangeCount->text(), "2 fields of 2 components in 2 files");
+    QStringList lines;
+    for (int row = 0; row < fm->tvChanges->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < 5; ++col)
+            cells << fm->tvChanges->model()->index(row, col).data().toString();
+        lines << cells.join(" | ");
+    }
+    EXPECT_EQ(lines, QStringList({"<root> | R1 | Value | 10k | 33k",
+                                  "Logic | U2 | Footprint | "
+                                  "Package_SO:SOIC-14_3.9x8.7mm_P1.27mm | SOIC-14"}));
+    EXPECT_LT(fm->tvChanges->y(), fm->mmReview->y());
+
+    QTest::mouseClick(fm->btSave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    editR1("44k");
+    win->Reviewchanges1->trigger();
+    ASSERT_TRUE(review());
+    EXPECT_EQ(review()->lChangeCount->text(), "1 field of 1 component in 1 file");
+    EXPECT_EQ(review()->tvChanges->model()->index(0, 3).data(), "33k");  // as the save left it
+    review()->close();
 }

@@ -164,14 +164,16 @@ TEST_F(StartupTest, MenuCaptionsShortcutsAndTabOrder) {
         const char* caption;
         QKeySequence shortcut;
     } items[] = {
-        {"Open1", "&Open", {}},
+        {"Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"Reviewchanges1", "Review changes\u2026", QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {"Exit1", "E&xit", {}},
+        {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"Selecteditcell1", "&Select edit cell", QKeySequence(Qt::Key_F8)},
         {"Copyfieldfrom1", "&Copy text from...", QKeySequence(Qt::Key_F7)},
         {"Cancelcopyfrom1", "Cancel copy from", QKeySequence(Qt::Key_Escape)},
         {"About1", "About...", {}},
+        {"Columns1", "Columns\u2026", {}},
+        {"Addfieldcolumn1", "Add field column\u2026", {}},
         {"Fitcolumnstocontents1", "Fit columns to contents", {}},
     };
     for (const Item& item : items) {

@@ -296,3 +296,84 @@ TEST_F(UndoClipboardTest, AFinishedCopyFromIsOneStep) {
     EXPECT_EQ(shown(3, 2), "10k");
     EXPECT_FALSE(red());
 }
+
+// ENTER leaves the focus in the edit field: Ctrl+Z there must take back the write, not only
+// the field's text. Text typed since then is the field's own to undo.
+TEST_F(UndoClipboardTest, CtrlZInTheEditFieldAfterEnterUndoesTheWrite) {
+    startOnHier();
+    clickCell(3, 2);  // R1's value, 10k
+    win->sgGrid->setFocus();
+    QTest::keyClicks(win->sgGrid, "22k");  // typing on the table moves into the field
+    press(Qt::Key_Return);
+    ASSERT_TRUE(win->edEdit->hasFocus());
+    ASSERT_EQ(record("R1")->Value, "22k");
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(record("R1")->Value, "10k");
+    EXPECT_FALSE(record("R1")->Modified);
+    EXPECT_EQ(shown(3, 2), "10k");
+    EXPECT_FALSE(red());
+    EXPECT_EQ(win->edEdit->text(), "10k");
+    EXPECT_TRUE(win->edEdit->hasFocus());
+
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(record("R1")->Value, "22k");
+    EXPECT_EQ(shown(3, 2), "22k");
+    EXPECT_TRUE(red());
+
+    // Typed text: Ctrl+Z takes back the typing first; once the field holds what the table
+    // gave it, the next Ctrl+Z reaches the table again.
+    QTest::keyClicks(win->edEdit, "x");
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win->edEdit->text(), "22k");
+    EXPECT_EQ(record("R1")->Value, "22k");
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(record("R1")->Value, "10k");
+    EXPECT_FALSE(red());
+
+    // After a cell change the field holds the cell's text: the table's history again.
+    win->Redo1->trigger();
+    clickCell(4, 1);
+    win->Selecteditcell1->trigger();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(record("R1")->Value, "10k");
+}
+
+// A text that is not UTF-8 copied and pasted inside the program keeps its bytes; a text
+// from another program is taken as UTF-8.
+TEST_F(UndoClipboardTest, CopyAndPasteKeepTheBytesOfTheCells) {
+    TempDir dir;
+    const std::string plusMinus =
+        "1n \xB1"
+        "5%";  // Latin-1
+    const std::string original =
+        "EESchema Schematic File Version 2\n"
+        "$Comp\nL Device:C C1\nF 1 \"" +
+        plusMinus +
+        "\" H 0 0 50  0000 C CNN\n$EndComp\n"
+        "$Comp\nL Device:C C2\nF 1 \"" +
+        plusMinus +
+        "\" H 0 0 50  0000 C CNN\n$EndComp\n"
+        "$Comp\nL Device:C C3\nF 1 \"1n\" H 0 0 50  0000 C CNN\n$EndComp\n";
+    dir.write("pm.sch", original);
+    start("pm.sch", dir.path());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    selectBlock(3, 1, 3, 1);
+    OnGrid(*this, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QString::fromLatin1(plusMinus.data()));  // for other programs
+    selectBlock(3, 2, 3, 3);
+    OnGrid(*this, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(record("C2")->Value, plusMinus);
+    EXPECT_EQ(record("C3")->Value, plusMinus);
+    EXPECT_EQ(cell(3, 3), plusMinus);
+    press(Qt::Key_S, Qt::ControlModifier);
+    std::string expected = original;
+    expected.replace(expected.find("\"1n\""), 4, "\"" + plusMinus + "\"");
+    EXPECT_EQ(ReadFile(dir.file("pm.sch")), expected);  // C2's line as it was
+
+    clipboard->setText(QString::fromUtf8("4.7\xC2\xB5"));  // from another program
+    selectBlock(3, 3, 3, 3);
+    OnGrid(*this, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(record("C3")->Value, "4.7\xC2\xB5");
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "BulkEdit.h"
+#include "ChangeList.h"
 #include "EditHistory.h"
 #include "FakeUserPort.h"
+#include "Paste.h"
 #include "RefreshGrid.h"
 #include "UnitRowsFixture.h"
 
@@ -106,4 +108,44 @@ TEST(EditHistory, UndoPastASaveMarksTheRecordsSoTheNextSaveWritesThemBack) {
     f.history.redo(beforeSave, f.doc, f.grid, f.port);
     f.history.undo(beforeSave, f.doc, f.grid, f.port);
     EXPECT_TRUE(f.rec("C1").Modified);
+}
+
+// The review compares every edited field with what its file holds: the text before the
+// first step that wrote it since the load or the save, whatever was undone and redone.
+TEST(EditHistory, SavedTextsListWhatDiffersFromTheFiles) {
+    Fixture f;
+    PKComponent unitA = const_cast<PKComponent>(f.grid.record(3));
+    PKComponent unitB = const_cast<PKComponent>(f.grid.record(4));
+    f.doc.shareGroup(unitB, unitA->Serial);
+    SavedTexts saved;
+    using Line = FieldChange;
+    auto lines = [&] { return saved.changes(f.doc).fields; };
+
+    const EditStep r1 = f.edit({3, 2, 3, 2}, "22k");
+    saved.noteStep(r1, false);
+    // One text on two lines into the two rows of one group: each unit is written twice in
+    // one step.
+    EditStep units = f.history.newStep();
+    ASSERT_TRUE(ApplyPaste(f.doc, f.grid, {3, 3, 3, 4}, "q\nq\n", f.port, &units));
+    saved.noteStep(units, false);
+    EXPECT_EQ(lines(), (std::vector<Line>{{"<root>", "R1", "Value", "10k", "22k"},
+                                          {"<root>", "U1", "Value", "a", "q"},
+                                          {"<root>", "U1", "Value", "b", "q"}}));
+    EXPECT_EQ(saved.changes(f.doc).components, 2u);
+
+    saved.noteStep(r1, true);
+    f.history.undo(r1, f.doc, f.grid, f.port);
+    EXPECT_EQ(lines().size(), 2u);  // R1 holds its file's text again
+
+    saved.clear();  // saved: the files hold q
+    saved.noteStep(units, true);
+    f.history.undo(units, f.doc, f.grid, f.port);
+    EXPECT_EQ(lines(), (std::vector<Line>{{"<root>", "U1", "Value", "q", "a"},
+                                          {"<root>", "U1", "Value", "q", "b"}}));
+    EXPECT_EQ(saved.changes(f.doc).components, 1u);
+
+    // Many steps over one field: the first text noted is kept however the list is trimmed.
+    for (int i = 0; i < 10000; ++i) saved.noteStep(f.edit({3, 1, 3, 1}, std::to_string(i)), false);
+    EXPECT_EQ(lines().front(), (Line{"<root>", "C1", "Value", "100n", "9999"}));
+    EXPECT_EQ(lines().size(), 3u);
 }

@@ -132,6 +132,18 @@ TEST(Paste, RowsOfOneComponentMustGetOneText) {
     EXPECT_EQ(f.records(3), (Texts{"a", "b", "a"}));
 }
 
+TEST(Paste, RowsWithoutAComponentAreRefusedLikeEnter) {
+    Fixture f;
+    FilterTexts none;
+    none[1] = "zzz";
+    RefreshGrid(f.doc, f.grid, none, 2);  // the one empty row
+    f.port.expect(kNoComponentRows, "Zelvane", 0);
+    EXPECT_FALSE(ApplyPaste(f.doc, f.grid, {3, 1, 3, 1}, "x", f.port));
+    EXPECT_EQ(f.grid.cell(3, 1), "");
+    EXPECT_TRUE(f.port.logLines.empty());
+    EXPECT_FALSE(f.port.red);
+}
+
 TEST(Paste, OneLineGoesIntoEveryRowLikeEnter) {
     Fixture f;
     EditStep step = f.history.newStep();
