@@ -18,7 +18,8 @@ FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& na
     plan.cannotReplace = std::move(now.cannotReplace);
     plan.oldBytes = std::move(now.bytes);
     plan.copy = LooksLikeSexprSchematic(plan.oldBytes)
-                    ? EditSexprSheet(plan.oldBytes, target.blocks, names, plan.fileName)
+                    ? EditSexprSheet(plan.oldBytes, target.blocks, names, plan.fileName,
+                                     target.oldInstances)
                     : CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
     return plan;
 }

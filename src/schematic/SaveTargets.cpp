@@ -76,6 +76,12 @@ std::vector<SaveTarget> TargetFinder::run() {
     std::map<FileIdentity, std::vector<PKSheet>> sheets;
     for (PKSheet s = doc_.fSheet(); s; s = s->ps)
         if (const SheetFile& file = files_[s]; file.id) sheets[*file.id].push_back(s);
+    // A KiCad 6 root lists the value and footprint of every use in the hierarchy: it is
+    // visited whenever a component is modified.
+    PKSheet root = nullptr;
+    for (PKSheet s = doc_.fSheet(); s; s = s->ps) root = s;
+    const bool rootLists = doc_.format() == SchematicFormat::Sexpr && root && !marked.empty();
+    if (rootLists) marked.insert(root);
     std::vector<SaveTarget> targets;
     std::set<FileIdentity> done;
     std::string vanished;
@@ -88,9 +94,15 @@ std::vector<SaveTarget> TargetFinder::run() {
             continue;
         }
         if (!done.insert(*file.id).second) continue;
-        targets.push_back({s->FileName, sheets[*file.id], {}});
+        targets.push_back({s->FileName, sheets[*file.id], {}, {}});
         if (auto blocks = lookups_.find(*file.id); blocks != lookups_.end())
             targets.back().blocks = std::move(blocks->second);
+        if (rootLists && s == root) {
+            doc_.forEachComponent([&](const TKComponent& c) {
+                if (c.Modified && c.Source)
+                    targets.back().oldInstances.emplace(c.Source->Path + c.Stamp.str(), &c);
+            });
+        }
     }
     if (!vanished.empty()) throw IoError(vanished);
     return targets;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Document.h"
@@ -18,6 +19,9 @@ struct SaveTarget {
     std::string fileName;         // as the first sheet record in list order names it
     std::vector<PKSheet> sheets;  // every sheet record made for the file
     BlockLookup blocks;           // the records its blocks take their texts from
+    // The root of a .kicad_sch hierarchy only: the modified records by the path under which
+    // a KiCad 6 root's symbol_instances list their uses ("/<sheet uuid>/…/<symbol uuid>").
+    std::unordered_map<std::string, const TKComponent*> oldInstances;
 };
 
 // The files that hold a component marked modified (or belong to a sheet marked

@@ -19,4 +19,25 @@ std::vector<CorpusEntry> CorpusHierarchies() {
     return out;
 }
 
+// Its ROOTS.tsv has a title line and tab-separated columns: the folder first, the root file
+// in the fifth.
+std::vector<CorpusEntry> SexprCorpusHierarchies() {
+    const std::filesystem::path base(ZELVANE_CORPUS_SEXPR);
+    std::ifstream list(base / "ROOTS.tsv");
+    std::vector<CorpusEntry> out;
+    std::string line;
+    for (bool title = true; std::getline(list, line); title = false) {
+        if (title || line.empty()) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            cells.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        if (cells.size() >= 5) out.push_back({base / cells[0], cells[4]});
+    }
+    return out;
+}
+
 }  // namespace zelvane::test

@@ -16,4 +16,8 @@ struct CorpusEntry {
 // dated or Version 4 headers); empty when the corpus is absent.
 std::vector<CorpusEntry> CorpusHierarchies();
 
+// The .kicad_sch hierarchies listed in the S-expression corpus's ROOTS.tsv (KiCad 6 to 9);
+// empty when that corpus is absent.
+std::vector<CorpusEntry> SexprCorpusHierarchies();
+
 }  // namespace zelvane::test

@@ -49,8 +49,10 @@ std::string_view FieldText(const TKComponent& comp, const SymbolProperty& p,
 
 class Editor {
   public:
-    Editor(std::string_view in, const BlockLookup& blocks, const FieldNames& names)
-        : in_(in), blocks_(blocks), names_(names), found_(blocks.size(), false) {}
+    Editor(std::string_view in, const BlockLookup& blocks, const FieldNames& names,
+           const std::unordered_map<std::string, const TKComponent*>& oldInstances)
+        : in_(in), blocks_(blocks), names_(names), oldInstances_(oldInstances),
+          found_(blocks.size(), false) {}
 
     SheetCopy run(const SexprNode& top);
 
@@ -60,11 +62,14 @@ class Editor {
     void addProperty(const PlacedSymbol& symbol, const std::string& name, std::string_view text);
     std::string lineEnd() const;
     std::string indentOf(std::size_t at) const;
+    void editOldInstances(const SexprNode& list);
+    void replaceText(const SexprNode& atom, std::string_view text);
     void finish();
 
     std::string_view in_;
     const BlockLookup& blocks_;
     const FieldNames& names_;
+    const std::unordered_map<std::string, const TKComponent*>& oldInstances_;
     std::vector<bool> found_;
     std::map<std::string, std::size_t> byIdentity_;
     Layout layout_ = Layout::K10;
@@ -98,6 +103,8 @@ SheetCopy Editor::run(const SexprNode& top) {
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (!found_[i] && blocks_[i].modified)
             out_.unknownReferences.emplace_back(blocks_[i].reference);
+    if (const SexprNode* list = top.child(in_, "symbol_instances"); list && !oldInstances_.empty())
+        editOldInstances(*list);
     finish();
     return std::move(out_);
 }
@@ -123,8 +130,7 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
         bool has = false;
         const std::string_view text = FieldText(comp, p, names_, has);
         if (!has || DecodeSexprText(p.value->raw(in_)) == text) continue;
-        splices_.push_back({p.value->begin + 1, p.value->end - p.value->begin - 2,
-                            EncodeSexprText(text)});
+        replaceText(*p.value, text);
     }
     auto hasFixed = [&](PropertyColumn column) {
         return std::any_of(symbol.properties.begin(), symbol.properties.end(),
@@ -139,6 +145,34 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
         const std::string& name = names_.name(f.name);
         if (!f.text.empty() && !present.count(name)) addProperty(symbol, name, f.text);
     }
+}
+
+// KiCad 6 shows a use's value and footprint from the root's list where they are given, so
+// an edit of them is written there too, for every listed use of the component. An empty
+// entry leaves the symbol's own text to show, and stays empty.
+void Editor::editOldInstances(const SexprNode& list) {
+    for (const SexprNode& path : list.items) {
+        if (path.head(in_) != "path" || path.items.size() < 2 || path.items[1].list) continue;
+        auto it = oldInstances_.find(DecodeSexprText(path.items[1].raw(in_)));
+        if (it == oldInstances_.end()) continue;
+        const TKComponent& comp = *it->second;
+        for (const char* name : {"value", "footprint"}) {
+            const SexprNode* entry = path.child(in_, name);
+            if (!entry || entry->items.size() < 2 || entry->items[1].list) continue;
+            const SexprNode& atom = entry->items[1];
+            const std::string old = DecodeSexprText(atom.raw(in_));
+            const std::string_view text = name[0] == 'v' ? comp.Value.view() : comp.Footpr.view();
+            if (!old.empty() && old != text) replaceText(atom, text);
+        }
+    }
+}
+
+// The bytes between an atom's quotes, or the whole atom when it has none.
+void Editor::replaceText(const SexprNode& atom, std::string_view text) {
+    if (atom.quoted)
+        splices_.push_back({atom.begin + 1, atom.end - atom.begin - 2, EncodeSexprText(text)});
+    else
+        splices_.push_back({atom.begin, atom.end - atom.begin, "\"" + EncodeSexprText(text) + "\""});
 }
 
 // The file's line end: that of its first line.
@@ -267,13 +301,14 @@ void Editor::finish() {
 }  // namespace
 
 SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks,
-                         const FieldNames& names, const std::string& fileName) {
+                         const FieldNames& names, const std::string& fileName,
+                         const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
     std::string error;
     std::size_t line = 0;
     const std::optional<SexprNode> top = ParseSexpr(input, error, line);
     if (!top)
         throw IoError("Cannot save " + fileName + ": line " + std::to_string(line) + ": " + error);
-    return Editor(input, blocks, names).run(*top);
+    return Editor(input, blocks, names, oldInstances).run(*top);
 }
 
 }  // namespace zelvane

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "FieldNames.h"
 #include "SheetCopier.h"
@@ -15,7 +16,11 @@ namespace zelvane {
 // symbol lacks is added after its last property, hidden, in the file's own layout. Every
 // other byte stays. `fileName` names the file in the IoError thrown when it is no longer a
 // complete S-expression.
+//
+// `oldInstances` (see SaveTarget): in a KiCad 6 root, the value and footprint that its
+// symbol_instances give a listed use, where not empty, take the record's texts.
 SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks,
-                         const FieldNames& names, const std::string& fileName);
+                         const FieldNames& names, const std::string& fileName,
+                         const std::unordered_map<std::string, const TKComponent*>& oldInstances);
 
 }  // namespace zelvane

@@ -1,0 +1,320 @@
+// .kicad_sch hierarchies: rows, instances, editing in place, added properties, refusals,
+// and a round trip over the real files of the S-expression corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "Corpus.h"
+#include "SaverTest.h"
+#include "SexprSymbols.h"
+#include "SexprTree.h"
+
+using namespace zelvane;
+using namespace zelvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// tests/data/sexpr: the root holds R1 and a power symbol; the sheets Left and Right both
+// use amp.kicad_sch, whose C1 has an instance per use (C1, C2) beside a dead one, and whose
+// U1 (unit 2) has one for Left only.
+struct SexprSession : SaveSession {
+    SexprSession() {
+        CopyFixture(*this, "sexpr");
+        load("root.kicad_sch");
+    }
+    TKComponent& find(std::string_view sheet, std::string_view ref) {
+        for (PKComponent c = doc.fComp(); c; c = c->ps)
+            if (c->SheetName == sheet && c->Reference == ref) return *c;
+        throw std::runtime_error("no record " + std::string(ref));
+    }
+    void set(TKComponent& c, const std::string& column, const std::string& text) {
+        const std::uint32_t name = doc.fieldNames().add(column);
+        doc.forEachInGroup(c, [&](TKComponent& m) {
+            if (column == "Value")
+                m.Value = text;
+            else if (column == "Footprint")
+                m.Footpr = text;
+            else
+                SetNamedField(m, name, text);
+            m.Modified = true;
+        });
+        port.red = true;
+    }
+};
+
+}  // namespace
+
+TEST(Sexpr, RowsAreTheUsesOfPlacedSymbolsNamedByTheirInstances) {
+    SexprSession s;
+    EXPECT_EQ(s.port.title, "Amplifiers");
+    EXPECT_EQ(s.doc.format(), SchematicFormat::Sexpr);
+    struct Row {
+        std::string sheet, ref, part, value, footprint, id;
+        std::uint32_t unit;
+    };
+    const std::vector<Row> expected = {
+        {"<root>", "R1", "Device:R", "10k", "", "/aaaaaaaa-0000-0000-0000-000000000001", 1},
+        {"Left", "C1", "Device:C", "4.7\"\xC2\xB5" "F", "Capacitor_SMD:C_0603_1608Metric",
+         "/22222222-0000-0000-0000-00000000000a/cccccccc-0000-0000-0000-000000000001", 1},
+        {"Left", "U1", "Amplifier_Operational:TL072", "TL072", "",
+         "/22222222-0000-0000-0000-00000000000a/cccccccc-0000-0000-0000-000000000002", 2},
+        {"Right", "C2", "Device:C", "4.7\"\xC2\xB5" "F", "Capacitor_SMD:C_0603_1608Metric",
+         "/22222222-0000-0000-0000-00000000000b/cccccccc-0000-0000-0000-000000000001", 1},
+        {"Right", "U1", "Amplifier_Operational:TL072", "TL072", "",
+         "/22222222-0000-0000-0000-00000000000b/cccccccc-0000-0000-0000-000000000002", 2},
+    };
+    ASSERT_EQ(s.doc.componentCount(), expected.size());
+    for (std::uint32_t serial = 0; serial < expected.size(); ++serial) {
+        const Row& e = expected[serial];
+        SCOPED_TRACE(e.id);
+        const TKComponent& c = *s.doc.recordOf(serial);
+        EXPECT_EQ(c.SheetName, e.sheet);
+        EXPECT_EQ(c.Reference, e.ref);
+        EXPECT_EQ(c.Part, e.part);
+        EXPECT_EQ(c.Value, e.value);
+        EXPECT_EQ(c.Footpr, e.footprint);
+        EXPECT_EQ(c.Unit, e.unit);
+        EXPECT_EQ(InstanceId(c), e.id);
+    }
+    // Escapes are read as KiCad reads them; other properties are named columns.
+    const std::optional<std::uint32_t> mpn = s.doc.fieldNames().find("MPN");
+    ASSERT_TRUE(mpn);
+    EXPECT_EQ(*FindNamedField(*s.doc.recordOf(1), *mpn), "GRM188A");
+    // Both uses of a block are one component.
+    int members = 0;
+    s.doc.forEachInGroup(s.find("Right", "C2"), [&](TKComponent&) { ++members; });
+    EXPECT_EQ(members, 2);
+}
+
+// Only the bytes between the quotes of edited values change; an untouched value keeps its
+// escapes; a property the symbol lacks is added after its last one, hidden.
+TEST(Sexpr, AnEditReplacesValueBytesInPlaceAndAddsMissingProperties) {
+    SexprSession s;
+    const std::string amp = s.read("amp.kicad_sch");
+    const std::string root = s.read("root.kicad_sch");
+    s.set(s.find("Right", "C2"), "Value", "1\xC2\xB5" "F \"x\"\nnext");
+    s.set(s.find("Left", "U1"), "Tolerance", "5%");
+
+    s.save();
+
+    std::string expected =
+        Replace(amp, "\"4.7\\\"\xC2\xB5" "F\"", "\"1\xC2\xB5" "F \\\"x\\\"\\nnext\"");
+    expected = Replace(expected,
+                       "    (property \"Datasheet\" \"\" (at 60 30 0)\n"
+                       "      (effects (font (size 1.27 1.27)) hide)\n"
+                       "    )\n",
+                       "    (property \"Datasheet\" \"\" (at 60 30 0)\n"
+                       "      (effects (font (size 1.27 1.27)) hide)\n"
+                       "    )\n"
+                       "    (property \"Tolerance\" \"5%\" (at 60 30 0)\n"
+                       "      (effects (font (size 1.27 1.27)) hide)\n"
+                       "    )\n");
+    EXPECT_EQ(s.read("amp.kicad_sch"), expected);
+    EXPECT_EQ(s.read("amp.kicad_sch.zlvsav"), amp);
+    EXPECT_EQ(s.read("root.kicad_sch"), root);
+    EXPECT_FALSE(s.exists("root.kicad_sch.zlvsav"));
+
+    Document again;
+    FakeUserPort port;
+    port.title = "-";
+    {
+        ScopedCwd cwd(s.dir.path());
+        LoadSheet(again, port, "root.kicad_sch");
+    }
+    EXPECT_EQ(again.recordOf(3)->Value, "1\xC2\xB5" "F \"x\"\nnext");
+}
+
+// A hidden property added in the layout of each KiCad version, line ends kept.
+TEST(Sexpr, AnAddedPropertyTakesTheLayoutOfItsFile) {
+    struct Case {
+        const char* name;
+        std::string file;      // one placed symbol, its last property last
+        std::string added;     // what follows that property's ")"
+    } cases[] = {
+        {"KiCad 6",
+         "(kicad_sch (version 20211123) (generator eeschema)\n"
+         "  (uuid 1)\n"
+         "  (symbol (lib_id \"Device:R\") (at 10 20 0) (unit 1)\n"
+         "    (uuid 2)\n"
+         "    (property \"Reference\" \"R1\" (id 0) (at 10 20 0))\n"
+         "    (property \"Value\" \"1k\" (id 1) (at 10 20 0))\n"
+         "    (property \"MPN\" \"\" (id 4) (at 10 20 0))\n"
+         "  )\n"
+         ")\n",
+         "\n    (property \"Tolerance\" \"5%\" (id 5) (at 10 20 0)\n"
+         "      (effects (font (size 1.27 1.27)) hide)\n"
+         "    )"},
+        {"KiCad 8, CR LF",
+         "(kicad_sch\r\n\t(version 20231120)\r\n\t(uuid \"1\")\r\n\t(symbol\r\n"
+         "\t\t(lib_id \"Device:R\")\r\n\t\t(at 10 20 0)\r\n\t\t(unit 1)\r\n"
+         "\t\t(uuid \"2\")\r\n"
+         "\t\t(property \"Reference\" \"R1\"\r\n\t\t\t(at 10 20 0)\r\n\t\t)\r\n"
+         "\t)\r\n)\r\n",
+         "\r\n\t\t(property \"Tolerance\" \"5%\"\r\n\t\t\t(at 10 20 0)\r\n\t\t\t(effects\r\n"
+         "\t\t\t\t(font\r\n\t\t\t\t\t(size 1.27 1.27)\r\n\t\t\t\t)\r\n\t\t\t\t(hide yes)\r\n"
+         "\t\t\t)\r\n\t\t)"},
+        {"KiCad 10",
+         "(kicad_sch\n\t(version 20250318)\n\t(uuid \"1\")\n\t(symbol\n"
+         "\t\t(lib_id \"Device:R\")\n\t\t(at 10 20 0)\n\t\t(unit 1)\n\t\t(uuid \"2\")\n"
+         "\t\t(property \"Reference\" \"R1\"\n\t\t\t(at 10 20 0)\n\t\t)\n\t)\n)\n",
+         "\n\t\t(property \"Tolerance\" \"5%\"\n\t\t\t(at 10 20 0)\n\t\t\t(hide yes)\n"
+         "\t\t\t(show_name no)\n\t\t\t(do_not_autoplace no)\n\t\t\t(effects\n\t\t\t\t(font\n"
+         "\t\t\t\t\t(size 1.27 1.27)\n\t\t\t\t)\n\t\t\t)\n\t\t)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSession s;
+        s.write("a.kicad_sch", c.file);
+        s.load("a.kicad_sch");
+        ASSERT_EQ(s.doc.componentCount(), 1u);
+        TKComponent& r1 = *s.doc.fComp();
+        SetNamedField(r1, s.doc.fieldNames().add("Tolerance"), "5%");
+        r1.Modified = true;
+        s.port.red = true;
+        s.save();
+        std::string expected = c.file;
+        const std::size_t last = expected.rfind("(property");
+        const std::size_t close = expected.find(")", expected.find("(at", last)) + 1;
+        expected.insert(expected.find(')', close) + 1, c.added);
+        EXPECT_EQ(s.read("a.kicad_sch"), expected);
+    }
+}
+
+TEST(Sexpr, AFileThatIsNotAWholeSchematicIsRefused) {
+    const std::string good = "(kicad_sch (version 20230121)\n  (uuid 1)\n)\n";
+    struct Case {
+        const char* name;
+        std::string root, sub;
+        std::string box;
+    } cases[] = {
+        {"unclosed text", "(kicad_sch (version 20230121)\n  (title_block (title \"a\n)\n", "",
+         "File root.kicad_sch, line 2: a quoted text is not closed on its line; the file is not "
+         "read"},
+        {"unclosed list", "(kicad_sch (version 20230121)\n  (uuid 1)\n", "",
+         "File root.kicad_sch, line 1: a list is not closed; the file is not read"},
+        {"bytes after the end", good + "junk\n", "",
+         "File root.kicad_sch, line 4: bytes after the end of the list; the file is not read"},
+        {"binary junk", std::string("(kicad_sch \x01\x02)"), "",
+         "File root.kicad_sch, line 1: a byte that no schematic holds; the file is not read"},
+        {"a legacy sheet below",
+         "(kicad_sch (version 20230121)\n  (uuid 1)\n"
+         "  (symbol (lib_id \"Device:R\") (at 0 0 0) (uuid 5)\n"
+         "    (property \"Reference\" \"R1\" (at 0 0 0)))\n"
+         "  (sheet (at 0 0) (uuid 2) (property \"Sheetname\" \"S\") (property \"Sheetfile\" "
+         "\"sub.kicad_sch\"))\n)\n",
+         "EESchema Schematic File Version 4\n",
+         "File sub.kicad_sch is not a KiCad 6 or later schematic (.kicad_sch); a hierarchy is "
+         "read in one format only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSession s;
+        s.write("before.kicad_sch", good);
+        s.load("before.kicad_sch");
+        s.write("root.kicad_sch", c.root);
+        if (!c.sub.empty()) s.write("sub.kicad_sch", c.sub);
+        s.port.expect(c.box, "Zelvane: error reading sheet", 0);
+        s.load("root.kicad_sch");
+        EXPECT_TRUE(s.port.allShown());
+        EXPECT_EQ(s.doc.componentCount(), 0u);  // nothing of it can be edited
+        if (c.sub.empty()) {  // a refused root leaves the open document as it was
+            EXPECT_EQ(s.doc.fSheet()->FileName, "before.kicad_sch");
+        }
+    }
+}
+
+TEST(Sexpr, TextsAreDecodedAsKiCadReadsThemAndEncodedWithItsFourEscapes) {
+    struct Case {
+        std::string raw, text;
+    } cases[] = {
+        {"a\\\"b\\\\c", "a\"b\\c"}, {"\\n\\r\\t", "\n\r\t"}, {"\\x41\\x4", "A\x04"},
+        {"\\101\\7", "A\x07"},       {"\\q", "\\q"},          {"\\x", "x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeSexprText(c.raw), c.text) << c.raw;
+    EXPECT_EQ(EncodeSexprText("a\"b\\c\nd\re\tf\xC2\xB5"), "a\\\"b\\\\c\\nd\\re\tf\xC2\xB5");
+}
+
+// Every hierarchy of the corpus: a save without a changed text writes nothing; an edit of
+// every Value, Footprint and one named field per component changes the bytes of those
+// values and nothing else (KiCad 6 roots: also their symbol_instances entries), and a
+// reload shows the new texts.
+TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
+    const std::vector<CorpusEntry> hierarchies = SexprCorpusHierarchies();
+    if (hierarchies.empty()) GTEST_SKIP() << "no corpus at " << ZELVANE_CORPUS_SEXPR;
+    for (const CorpusEntry& h : hierarchies) {
+        SCOPED_TRACE(h.folder.string());
+        SaveSession s;
+        fs::copy(h.folder, s.dir.path(), fs::copy_options::recursive);
+        for (const auto& e : fs::recursive_directory_iterator(s.dir.path()))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        s.load(h.root);
+        ASSERT_GT(s.doc.componentCount(), 0u);
+        std::map<std::string, std::string> before;
+        for (const auto& e : fs::directory_iterator(s.dir.path()))
+            if (e.path().extension() == ".kicad_sch")
+                before[e.path().filename().string()] = ReadFile(e.path().string());
+
+        s.doc.forEachComponent([](TKComponent& c) { c.Modified = true; });
+        s.port.red = true;
+        s.save();
+        for (const auto& [name, bytes] : before) EXPECT_EQ(s.read(name), bytes) << name;
+
+        s.doc.forEachComponent([&](TKComponent& c) {
+            c.Value = c.Value.str() + "_v";
+            c.Footpr = c.Footpr.str() + "_f";
+            if (!c.Named.empty()) c.Named.front().text = c.Named.front().text.str() + "_n";
+        });
+        s.port.red = true;
+        s.save();
+        for (const auto& [name, bytes] : before) {
+            // With every value atom emptied, old and new are the same bytes.
+            auto withoutValues = [](const std::string& text) {
+                std::string error;
+                std::size_t line = 0;
+                const std::optional<SexprNode> top = ParseSexpr(text, error, line);
+                EXPECT_TRUE(top) << error;
+                std::vector<std::pair<std::size_t, std::size_t>> spans;
+                std::vector<const SexprNode*> open{&*top};
+                while (!open.empty()) {
+                    const SexprNode* n = open.back();
+                    open.pop_back();
+                    const std::string_view head = n->head(text);
+                    if ((head == "property" || head == "value" || head == "footprint") &&
+                        n->items.size() > 1) {
+                        const std::size_t v = n->items.size() > 2 && head == "property" ? 2 : 1;
+                        if (!n->items[v].list) spans.emplace_back(n->items[v].begin, n->items[v].end);
+                    }
+                    for (const SexprNode& item : n->items)
+                        if (item.list) open.push_back(&item);
+                }
+                std::sort(spans.rbegin(), spans.rend());
+                std::string out = text;
+                for (const auto& [b, e] : spans) out.replace(b, e - b, "\"\"");
+                return out;
+            };
+            EXPECT_EQ(withoutValues(s.read(name)), withoutValues(bytes)) << name;
+        }
+        Document again;
+        FakeUserPort port;
+        port.title = "-";
+        {
+            ScopedCwd cwd(s.dir.path());
+            LoadSheet(again, port, h.root);
+        }
+        ASSERT_EQ(again.componentCount(), s.doc.componentCount());
+        for (std::uint32_t i = 0; i < again.componentCount(); ++i) {
+            EXPECT_EQ(again.recordOf(i)->Value, s.doc.recordOf(i)->Value) << i;
+            EXPECT_EQ(again.recordOf(i)->Footpr, s.doc.recordOf(i)->Footpr) << i;
+        }
+    }
+}
