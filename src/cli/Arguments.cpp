@@ -76,7 +76,8 @@ const std::array<CommandInfo, 4> kCommands = {{
 
 constexpr std::string_view kProgramHelp =
     "Usage: zelvane-cli COMMAND ROOT.sch [OPTIONS]\n"
-    "Lists and edits the component fields of a legacy KiCad schematic hierarchy.\n"
+    "Lists and edits the component fields of a KiCad schematic hierarchy: legacy .sch\n"
+    "files (KiCad 5 and older) or .kicad_sch files (KiCad 6 and later).\n"
     "\n"
     "Commands:\n"
     "  list     print the components, filtered and sorted as in the table\n"

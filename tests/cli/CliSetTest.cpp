@@ -302,3 +302,32 @@ TEST(CliExitStatus, UsageErrorsAndHelp) {
     EXPECT_EQ(missing.err, "Zelvane: error reading sheet: File not found missing.sch\n");
     EXPECT_EQ(missing.out, "");
 }
+
+// A .kicad_sch hierarchy: the same commands, on the rows of each sheet use; the diff that
+// the dry run prints is what set then writes, and it changes only value bytes.
+TEST(CliSet, KiCad6AndLaterSchematicsTakeTheSameCommands) {
+    TempDir dir;
+    fs::copy(DataFile("sexpr"), dir.path(), fs::copy_options::recursive);
+    const CliResult list =
+        RunCli(dir.path(), {"list", "root.kicad_sch", "-q", "--columns", "sheet,ref,value,MPN"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "Sheet\tRef\tValue\tMPN\nLeft\tC1\t4.7\"\xC2\xB5" "F\tGRM188A\n"
+              "Right\tC2\t4.7\"\xC2\xB5" "F\tGRM188A\n<root>\tR1\t10k\t\n"
+              "Right\tU1\tTL072\t\nLeft\tU1\tTL072\t\n");
+
+    const std::string amp = ReadFile(dir.file("amp.kicad_sch"));
+    const std::vector<std::string> set = {"set",      "root.kicad_sch", "-q",  "--filter",
+                                          "ref=C2",   "--set",          "value=10\"uF"};
+    std::vector<std::string> dry = set;
+    dry.push_back("--dry-run");
+    const CliResult diff = RunCli(dir.path(), dry);
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    const CliResult run = RunCli(dir.path(), set);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = amp;
+    const std::string from = "\"4.7\\\"\xC2\xB5" "F\"";
+    expected.replace(expected.find(from), from.size(), "\"10\\\"uF\"");
+    EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch")), expected);
+    EXPECT_EQ(Patched(amp, diff.out, "amp.kicad_sch"), expected);
+}
