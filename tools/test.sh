@@ -48,5 +48,5 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DZELVANE_FUZZ=ON -DZELVANE_SANITIZE=ON \
     -DZELVANE_BUILD_APP=OFF -DZELVANE_BUILD_BENCH=OFF -DZELVANE_FUZZ_SECONDS=15 >/dev/null
-cmake --build build-fuzz --target fuzz_loader fuzz_roundtrip fuzz_match fuzz_filter fuzz_delimited
+cmake --build build-fuzz --target fuzz_loader fuzz_roundtrip fuzz_match fuzz_filter fuzz_delimited fuzz_sexpr
 ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs"

@@ -196,10 +196,15 @@ std::string Editor::indentOf(std::size_t at) const {
 // After the symbol's last property, hidden, at the symbol's position, as KiCad writes it.
 void Editor::addProperty(const PlacedSymbol& symbol, const std::string& name,
                          std::string_view text) {
-    if (symbol.properties.empty()) return;
-    const SexprNode& last = *symbol.properties.back().list;
+    // After the last property; in a symbol without any, after its uuid or its lib_id.
+    const SexprNode* anchor = symbol.properties.empty() ? nullptr : symbol.properties.back().list;
+    if (!anchor) anchor = symbol.node->child(in_, "uuid");
+    if (!anchor) anchor = symbol.node->child(in_, "lib_id");
+    const SexprNode& last = *anchor;
     const std::string eol = lineEnd();
-    const std::string ind = eol + indentOf(last.begin);
+    // One level below the symbol's own line: two spaces up to KiCad 7, a tab from KiCad 8.
+    const bool tabs = layout_ == Layout::K8 || layout_ == Layout::K10;
+    const std::string ind = eol + indentOf(symbol.node->begin) + (tabs ? "\t" : "  ");
     std::string x = "0", y = "0";
     if (symbol.at && symbol.at->items.size() > 2) {
         x = symbol.at->items[1].raw(in_);

@@ -88,6 +88,7 @@ std::optional<PlacedSymbol> ReadPlacedSymbol(std::string_view text, const SexprN
     out.uuid = ListText(text, symbol, "uuid");
     out.unit = UnitNumber(ListAtom(text, symbol, "unit"), 1);
     out.at = symbol.child(text, "at");
+    out.node = &symbol;
     for (const SexprNode& p : symbol.items) {
         SymbolProperty prop;
         const SexprNode* name = nullptr;

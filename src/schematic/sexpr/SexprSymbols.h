@@ -47,6 +47,7 @@ struct PlacedSymbol {
     std::string reference;  // the Reference property, decoded
     std::vector<SymbolProperty> properties;  // in file order
     const SexprNode* at = nullptr;           // `(at x y angle)`, or nullptr
+    const SexprNode* node = nullptr;         // the whole `(symbol …)`
 };
 
 // The symbol as a row, or none for a node that is not a placed symbol, a power symbol

@@ -1,0 +1,101 @@
+// .kicad_sch reading and editing. Any bytes: the reader ends in a tree whose spans nest
+// and cover their bytes, or in a refusal. Bytes that read as a schematic are loaded, every
+// record gets a new Value (with a quote and a line break, which the format escapes), the
+// hierarchy is saved and loaded again: each record then holds its new Value, and no temporary
+// file is left.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AnsweringPort.h"
+#include "Document.h"
+#include "IoError.h"
+#include "SchematicLoader.h"
+#include "SchematicSaver.h"
+#include "ScratchDir.h"
+#include "SexprTree.h"
+
+using namespace zelvane;
+using namespace zelvane::fuzz;
+
+namespace {
+
+void Require(bool ok) {
+    if (!ok) std::abort();
+}
+
+void CheckSpans(std::string_view text, const SexprNode& node) {
+    Require(node.begin < node.end && node.end <= text.size());
+    if (node.list) {
+        Require(text[node.begin] == '(' && text[node.end - 1] == ')');
+        std::size_t at = node.begin + 1;
+        for (const SexprNode& item : node.items) {
+            Require(item.begin >= at && item.end < node.end);
+            at = item.end;
+            CheckSpans(text, item);
+        }
+    } else if (node.quoted) {
+        Require(node.end - node.begin >= 2 && text[node.begin] == '"' && text[node.end - 1] == '"');
+    }
+}
+
+bool Load(Document& doc, AnsweringPort& port) {
+    try {
+        LoadSheet(doc, port, "root.kicad_sch");
+        return true;
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    std::size_t line = 0;
+    const std::optional<SexprNode> top = ParseSexpr(input, error, line);
+    if (top) CheckSpans(input, *top);
+    if (!top || !LooksLikeSexprSchematic(input)) return 0;
+
+    ScratchDir::Inside inside;
+    ScratchDir& dir = ScratchDir::instance();
+    dir.clear();
+    dir.write("root.kicad_sch", input);
+    Document doc;
+    AnsweringPort port;
+    if (!Load(doc, port)) return 0;
+    std::vector<std::string> values;
+    for (std::uint32_t i = 0; i < doc.componentCount(); ++i) {
+        TKComponent& c = *doc.recordOf(i);
+        c.Value = c.Value.str() + "\"v\n";
+        c.Modified = true;
+    }
+    // Every use of a block takes the Value of its group's last record written.
+    for (std::uint32_t i = 0; i < doc.componentCount(); ++i) {
+        TKComponent& c = *doc.recordOf(i);
+        const std::string text = c.Value.str();
+        doc.forEachInGroup(c, [&](TKComponent& m) { m.Value = text; });
+    }
+    for (std::uint32_t i = 0; i < doc.componentCount(); ++i)
+        values.push_back(doc.recordOf(i)->Value.str());
+    port.red = true;
+    try {
+        SaveSchematics(doc, port);
+    } catch (const IoError&) {
+        return 0;  // a file the save may not replace
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        Require(entry.path().filename().string().find(".zlvtmp") == std::string::npos);
+
+    Document again;
+    AnsweringPort port2;
+    Require(Load(again, port2));
+    Require(again.componentCount() == values.size());
+    // A record whose block was reported (an edit written nowhere) keeps its old text.
+    if (!port.boxes.empty()) return 0;
+    for (std::uint32_t i = 0; i < again.componentCount(); ++i)
+        Require(again.recordOf(i)->Value == values[i]);
+    return 0;
+}
