@@ -1,10 +1,10 @@
 #include "SchematicLoader.h"
 
-#include <algorithm>
-#include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 
 #include <cstddef>
 #include <map>

@@ -312,13 +312,15 @@ TEST(CliSet, KiCad6AndLaterSchematicsTakeTheSameCommands) {
         RunCli(dir.path(), {"list", "root.kicad_sch", "-q", "--columns", "sheet,ref,value,MPN"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out,
-              "Sheet\tRef\tValue\tMPN\nLeft\tC1\t4.7\"\xC2\xB5" "F\tGRM188A\n"
-              "Right\tC2\t4.7\"\xC2\xB5" "F\tGRM188A\n<root>\tR1\t10k\t\n"
+              "Sheet\tRef\tValue\tMPN\nLeft\tC1\t4.7\"\xC2\xB5"
+              "F\tGRM188A\n"
+              "Right\tC2\t4.7\"\xC2\xB5"
+              "F\tGRM188A\n<root>\tR1\t10k\t\n"
               "Right\tU1\tTL072\t\nLeft\tU1\tTL072\t\n");
 
     const std::string amp = ReadFile(dir.file("amp.kicad_sch"));
-    const std::vector<std::string> set = {"set",      "root.kicad_sch", "-q",  "--filter",
-                                          "ref=C2",   "--set",          "value=10\"uF"};
+    const std::vector<std::string> set = {"set",    "root.kicad_sch", "-q",          "--filter",
+                                          "ref=C2", "--set",          "value=10\"uF"};
     std::vector<std::string> dry = set;
     dry.push_back("--dry-run");
     const CliResult diff = RunCli(dir.path(), dry);
@@ -326,7 +328,9 @@ TEST(CliSet, KiCad6AndLaterSchematicsTakeTheSameCommands) {
     const CliResult run = RunCli(dir.path(), set);
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expected = amp;
-    const std::string from = "\"4.7\\\"\xC2\xB5" "F\"";
+    const std::string from =
+        "\"4.7\\\"\xC2\xB5"
+        "F\"";
     expected.replace(expected.find(from), from.size(), "\"10\\\"uF\"");
     EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch")), expected);
     EXPECT_EQ(Patched(amp, diff.out, "amp.kicad_sch"), expected);

@@ -64,11 +64,17 @@ TEST(Sexpr, RowsAreTheUsesOfPlacedSymbolsNamedByTheirInstances) {
     };
     const std::vector<Row> expected = {
         {"<root>", "R1", "Device:R", "10k", "", "/aaaaaaaa-0000-0000-0000-000000000001", 1},
-        {"Left", "C1", "Device:C", "4.7\"\xC2\xB5" "F", "Capacitor_SMD:C_0603_1608Metric",
+        {"Left", "C1", "Device:C",
+         "4.7\"\xC2\xB5"
+         "F",
+         "Capacitor_SMD:C_0603_1608Metric",
          "/22222222-0000-0000-0000-00000000000a/cccccccc-0000-0000-0000-000000000001", 1},
         {"Left", "U1", "Amplifier_Operational:TL072", "TL072", "",
          "/22222222-0000-0000-0000-00000000000a/cccccccc-0000-0000-0000-000000000002", 2},
-        {"Right", "C2", "Device:C", "4.7\"\xC2\xB5" "F", "Capacitor_SMD:C_0603_1608Metric",
+        {"Right", "C2", "Device:C",
+         "4.7\"\xC2\xB5"
+         "F",
+         "Capacitor_SMD:C_0603_1608Metric",
          "/22222222-0000-0000-0000-00000000000b/cccccccc-0000-0000-0000-000000000001", 1},
         {"Right", "U1", "Amplifier_Operational:TL072", "TL072", "",
          "/22222222-0000-0000-0000-00000000000b/cccccccc-0000-0000-0000-000000000002", 2},
@@ -102,13 +108,18 @@ TEST(Sexpr, AnEditReplacesValueBytesInPlaceAndAddsMissingProperties) {
     SexprSession s;
     const std::string amp = s.read("amp.kicad_sch");
     const std::string root = s.read("root.kicad_sch");
-    s.set(s.find("Right", "C2"), "Value", "1\xC2\xB5" "F \"x\"\nnext");
+    s.set(s.find("Right", "C2"), "Value",
+          "1\xC2\xB5"
+          "F \"x\"\nnext");
     s.set(s.find("Left", "U1"), "Tolerance", "5%");
 
     s.save();
 
-    std::string expected =
-        Replace(amp, "\"4.7\\\"\xC2\xB5" "F\"", "\"1\xC2\xB5" "F \\\"x\\\"\\nnext\"");
+    std::string expected = Replace(amp,
+                                   "\"4.7\\\"\xC2\xB5"
+                                   "F\"",
+                                   "\"1\xC2\xB5"
+                                   "F \\\"x\\\"\\nnext\"");
     expected = Replace(expected,
                        "    (property \"Datasheet\" \"\" (at 60 30 0)\n"
                        "      (effects (font (size 1.27 1.27)) hide)\n"
@@ -131,15 +142,17 @@ TEST(Sexpr, AnEditReplacesValueBytesInPlaceAndAddsMissingProperties) {
         ScopedCwd cwd(s.dir.path());
         LoadSheet(again, port, "root.kicad_sch");
     }
-    EXPECT_EQ(again.recordOf(3)->Value, "1\xC2\xB5" "F \"x\"\nnext");
+    EXPECT_EQ(again.recordOf(3)->Value,
+              "1\xC2\xB5"
+              "F \"x\"\nnext");
 }
 
 // A hidden property added in the layout of each KiCad version, line ends kept.
 TEST(Sexpr, AnAddedPropertyTakesTheLayoutOfItsFile) {
     struct Case {
         const char* name;
-        std::string file;      // one placed symbol, its last property last
-        std::string added;     // what follows that property's ")"
+        std::string file;   // one placed symbol, its last property last
+        std::string added;  // what follows that property's ")"
     } cases[] = {
         {"KiCad 6",
          "(kicad_sch (version 20211123) (generator eeschema)\n"
@@ -227,7 +240,7 @@ TEST(Sexpr, AFileThatIsNotAWholeSchematicIsRefused) {
         s.load("root.kicad_sch");
         EXPECT_TRUE(s.port.allShown());
         EXPECT_EQ(s.doc.componentCount(), 0u);  // nothing of it can be edited
-        if (c.sub.empty()) {  // a refused root leaves the open document as it was
+        if (c.sub.empty()) {                    // a refused root leaves the open document as it was
             EXPECT_EQ(s.doc.fSheet()->FileName, "before.kicad_sch");
         }
     }
@@ -238,7 +251,7 @@ TEST(Sexpr, TextsAreDecodedAsKiCadReadsThemAndEncodedWithItsFourEscapes) {
         std::string raw, text;
     } cases[] = {
         {"a\\\"b\\\\c", "a\"b\\c"}, {"\\n\\r\\t", "\n\r\t"}, {"\\x41\\x4", "A\x04"},
-        {"\\101\\7", "A\x07"},       {"\\q", "\\q"},          {"\\x", "x"},
+        {"\\101\\7", "A\x07"},      {"\\q", "\\q"},          {"\\x", "x"},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeSexprText(c.raw), c.text) << c.raw;
     EXPECT_EQ(EncodeSexprText("a\"b\\c\nd\re\tf\xC2\xB5"), "a\\\"b\\\\c\\nd\\re\tf\xC2\xB5");
@@ -292,7 +305,8 @@ TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
                     if ((head == "property" || head == "value" || head == "footprint") &&
                         n->items.size() > 1) {
                         const std::size_t v = n->items.size() > 2 && head == "property" ? 2 : 1;
-                        if (!n->items[v].list) spans.emplace_back(n->items[v].begin, n->items[v].end);
+                        if (!n->items[v].list)
+                            spans.emplace_back(n->items[v].begin, n->items[v].end);
                     }
                     for (const SexprNode& item : n->items)
                         if (item.list) open.push_back(&item);

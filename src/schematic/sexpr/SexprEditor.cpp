@@ -34,14 +34,18 @@ std::string_view FieldText(const TKComponent& comp, const SymbolProperty& p,
                            const FieldNames& names, bool& has) {
     has = true;
     switch (p.column) {
-        case PropertyColumn::Value: return comp.Value;
-        case PropertyColumn::Footprint: return comp.Footpr;
-        case PropertyColumn::Datasheet: return comp.UserField;
+        case PropertyColumn::Value:
+            return comp.Value;
+        case PropertyColumn::Footprint:
+            return comp.Footpr;
+        case PropertyColumn::Datasheet:
+            return comp.UserField;
         case PropertyColumn::Named:
             if (std::optional<std::uint32_t> name = names.find(p.name))
                 if (const RecordText* text = FindNamedField(comp, *name)) return *text;
             [[fallthrough]];
-        case PropertyColumn::Reference: break;
+        case PropertyColumn::Reference:
+            break;
     }
     has = false;
     return {};
@@ -51,7 +55,10 @@ class Editor {
   public:
     Editor(std::string_view in, const BlockLookup& blocks, const FieldNames& names,
            const std::unordered_map<std::string, const TKComponent*>& oldInstances)
-        : in_(in), blocks_(blocks), names_(names), oldInstances_(oldInstances),
+        : in_(in),
+          blocks_(blocks),
+          names_(names),
+          oldInstances_(oldInstances),
           found_(blocks.size(), false) {}
 
     SheetCopy run(const SexprNode& top);
@@ -136,7 +143,8 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
         return std::any_of(symbol.properties.begin(), symbol.properties.end(),
                            [&](const SymbolProperty& p) { return p.column == column; });
     };
-    if (!hasFixed(PropertyColumn::Value) && !comp.Value.empty()) addProperty(symbol, "Value", comp.Value);
+    if (!hasFixed(PropertyColumn::Value) && !comp.Value.empty())
+        addProperty(symbol, "Value", comp.Value);
     if (!hasFixed(PropertyColumn::Footprint) && !comp.Footpr.empty())
         addProperty(symbol, "Footprint", comp.Footpr);
     if (!hasFixed(PropertyColumn::Datasheet) && !comp.UserField.empty())
@@ -172,7 +180,8 @@ void Editor::replaceText(const SexprNode& atom, std::string_view text) {
     if (atom.quoted)
         splices_.push_back({atom.begin + 1, atom.end - atom.begin - 2, EncodeSexprText(text)});
     else
-        splices_.push_back({atom.begin, atom.end - atom.begin, "\"" + EncodeSexprText(text) + "\""});
+        splices_.push_back(
+            {atom.begin, atom.end - atom.begin, "\"" + EncodeSexprText(text) + "\""});
 }
 
 // The file's line end: that of its first line.
@@ -210,8 +219,8 @@ void Editor::addProperty(const PlacedSymbol& symbol, const std::string& name,
         x = symbol.at->items[1].raw(in_);
         y = symbol.at->items[2].raw(in_);
     }
-    const std::string head = "(property \"" + EncodeSexprText(name) + "\" \"" +
-                             EncodeSexprText(text) + "\"";
+    const std::string head =
+        "(property \"" + EncodeSexprText(name) + "\" \"" + EncodeSexprText(text) + "\"";
     const std::string at = "(at " + x + " " + y + " 0)";
     std::string out;
     if (layout_ == Layout::K6 || layout_ == Layout::K7) {
@@ -220,16 +229,19 @@ void Editor::addProperty(const PlacedSymbol& symbol, const std::string& name,
             long highest = -1;
             for (const SymbolProperty& p : symbol.properties) {
                 const std::string_view n = ListAtom(in_, *p.list, "id");
-                if (!n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string_view::npos)
+                if (!n.empty() && n.size() < 9 &&
+                    n.find_first_not_of("0123456789") == std::string_view::npos)
                     highest = std::max(highest, std::stol(std::string(n)));
             }
             id = " (id " + std::to_string(highest + 1) + ")";
         }
-        out = ind + head + id + " " + at + ind + "  (effects (font (size 1.27 1.27)) hide)" + ind + ")";
+        out = ind + head + id + " " + at + ind + "  (effects (font (size 1.27 1.27)) hide)" + ind +
+              ")";
     } else {
         const std::string in1 = ind + "\t", in2 = in1 + "\t", in3 = in2 + "\t";
         out = ind + head + in1 + at;
-        if (layout_ == Layout::K10) out += in1 + "(hide yes)" + in1 + "(show_name no)" + in1 + "(do_not_autoplace no)";
+        if (layout_ == Layout::K10)
+            out += in1 + "(hide yes)" + in1 + "(show_name no)" + in1 + "(do_not_autoplace no)";
         out += in1 + "(effects" + in2 + "(font" + in3 + "(size 1.27 1.27)" + in2 + ")";
         if (layout_ == Layout::K8) out += in2 + "(hide yes)";
         out += in1 + ")" + ind + ")";
@@ -284,19 +296,25 @@ void Editor::finish() {
             ++j;
         }
         for (; counted < from; ++counted)
-            if (in_[counted] == '\n' || (in_[counted] == '\r' && (counted + 1 >= in_.size() || in_[counted + 1] != '\n')))
+            if (in_[counted] == '\n' ||
+                (in_[counted] == '\r' && (counted + 1 >= in_.size() || in_[counted + 1] != '\n')))
                 ++lineNo;
         const std::size_t newFrom = newAt[i] - (splices_[i].at - from);
         const std::size_t last = j - 1;
-        const std::size_t newTo = newAt[last] + splices_[last].text.size() + (to - splices_[last].at - splices_[last].size);
+        const std::size_t newTo = newAt[last] + splices_[last].text.size() +
+                                  (to - splices_[last].at - splices_[last].size);
         const auto oldLines = lines(in_, from, to);
         const auto newLines = lines(now, newFrom, newTo);
         for (std::size_t k = 0; k < newLines.size(); ++k) {
             if (k < oldLines.size()) {
-                if (in_.substr(oldLines[k].first, oldLines[k].second) == now.substr(newLines[k].first, newLines[k].second)) continue;
-                out_.changes.push_back({lineNo + k, false, oldLines[k].first, oldLines[k].second, newLines[k].first, newLines[k].second});
+                if (in_.substr(oldLines[k].first, oldLines[k].second) ==
+                    now.substr(newLines[k].first, newLines[k].second))
+                    continue;
+                out_.changes.push_back({lineNo + k, false, oldLines[k].first, oldLines[k].second,
+                                        newLines[k].first, newLines[k].second});
             } else {
-                out_.changes.push_back({lineNo + oldLines.size() - 1, true, to, 0, newLines[k].first, newLines[k].second});
+                out_.changes.push_back({lineNo + oldLines.size() - 1, true, to, 0,
+                                        newLines[k].first, newLines[k].second});
             }
         }
         i = j;
@@ -305,8 +323,8 @@ void Editor::finish() {
 
 }  // namespace
 
-SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks,
-                         const FieldNames& names, const std::string& fileName,
+SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                         const std::string& fileName,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
     std::string error;
     std::size_t line = 0;

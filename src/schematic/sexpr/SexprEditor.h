@@ -19,8 +19,8 @@ namespace zelvane {
 //
 // `oldInstances` (see SaveTarget): in a KiCad 6 root, the value and footprint that its
 // symbol_instances give a listed use, where not empty, take the record's texts.
-SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks,
-                         const FieldNames& names, const std::string& fileName,
+SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
+                         const std::string& fileName,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances);
 
 }  // namespace zelvane

@@ -197,13 +197,20 @@ void SexprReader::readSymbol(std::string_view text, const SexprNode& symbol, PKS
     for (const SymbolProperty& p : placed->properties) {
         const std::string value = DecodeSexprText(p.value->raw(text));
         switch (p.column) {
-            case PropertyColumn::Value: comp.Value = doc_.keepText(value); break;
-            case PropertyColumn::Footprint: comp.Footpr = doc_.keepText(value); break;
-            case PropertyColumn::Datasheet: comp.UserField = doc_.keepText(value); break;
+            case PropertyColumn::Value:
+                comp.Value = doc_.keepText(value);
+                break;
+            case PropertyColumn::Footprint:
+                comp.Footpr = doc_.keepText(value);
+                break;
+            case PropertyColumn::Datasheet:
+                comp.UserField = doc_.keepText(value);
+                break;
             case PropertyColumn::Named:
                 SetNamedField(comp, doc_.fieldNames().add(p.name), doc_.keepText(value));
                 break;
-            case PropertyColumn::Reference: break;
+            case PropertyColumn::Reference:
+                break;
         }
     }
     nameUse(comp, text, symbol, sheet->Path);

@@ -41,10 +41,10 @@ struct SymbolProperty {
 
 // A placed symbol (a top-level `(symbol (lib_id …) …)`) that gives a row.
 struct PlacedSymbol {
-    std::string libId;      // decoded
-    std::string uuid;       // decoded
+    std::string libId;  // decoded
+    std::string uuid;   // decoded
     std::uint32_t unit = 1;
-    std::string reference;  // the Reference property, decoded
+    std::string reference;                   // the Reference property, decoded
     std::vector<SymbolProperty> properties;  // in file order
     const SexprNode* at = nullptr;           // `(at x y angle)`, or nullptr
     const SexprNode* node = nullptr;         // the whole `(symbol …)`

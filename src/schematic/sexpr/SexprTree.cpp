@@ -38,7 +38,7 @@ std::optional<SexprNode> Parser::run(std::string& error, std::size_t& errorLine)
     SexprNode root;
     skipBlanks();
     bool ok = pos_ < text_.size() && text_[pos_] == '(' ? list(root)
-                                                         : fail(pos_, "the file is not one list");
+                                                        : fail(pos_, "the file is not one list");
     if (ok) {
         skipBlanks();
         if (pos_ < text_.size()) ok = fail(pos_, "bytes after the end of the list");
@@ -47,7 +47,8 @@ std::optional<SexprNode> Parser::run(std::string& error, std::size_t& errorLine)
     error = error_;
     errorLine = 1;
     for (std::size_t i = 0; i < errorAt_ && i < text_.size(); ++i) {
-        if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+        if (text_[i] == '\n' ||
+            (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
             ++errorLine;
     }
     return std::nullopt;
@@ -137,15 +138,33 @@ std::string DecodeSexprText(std::string_view raw) {
         }
         const char e = raw[++i];
         switch (e) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case 'a': out.push_back('\a'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
-            case 'v': out.push_back('\v'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 'a':
+                out.push_back('\a');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'v':
+                out.push_back('\v');
+                break;
             case 'x': {
                 int value = 0, digits = 0;
                 while (digits < 2 && i + 1 < raw.size() && HexValue(raw[i + 1]) >= 0) {
@@ -158,7 +177,8 @@ std::string DecodeSexprText(std::string_view raw) {
             default:
                 if (e >= '0' && e <= '7') {
                     int value = e - '0', digits = 1;
-                    while (digits < 3 && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '7') {
+                    while (digits < 3 && i + 1 < raw.size() && raw[i + 1] >= '0' &&
+                           raw[i + 1] <= '7') {
                         value = value * 8 + (raw[++i] - '0');
                         ++digits;
                     }
@@ -177,11 +197,20 @@ std::string EncodeSexprText(std::string_view text) {
     out.reserve(text.size() + 2);
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out.push_back(c);
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;

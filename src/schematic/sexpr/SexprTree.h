@@ -13,9 +13,9 @@ namespace zelvane {
 // the bytes of one value and leave every other byte, spacing and line end alone.
 struct SexprNode {
     bool list = false;
-    bool quoted = false;     // an atom written between double quotes
-    std::size_t begin = 0;   // first byte: '(' of a list, the opening quote, or the atom
-    std::size_t end = 0;     // one past the last byte: after ')' or the closing quote
+    bool quoted = false;           // an atom written between double quotes
+    std::size_t begin = 0;         // first byte: '(' of a list, the opening quote, or the atom
+    std::size_t end = 0;           // one past the last byte: after ')' or the closing quote
     std::vector<SexprNode> items;  // of a list
 
     // The bytes of an atom, without its quotes (escapes kept).
