@@ -185,3 +185,38 @@ TEST_F(OpenCloseTest, CtrlSSavesAndAFailedSaveIsReportedAndStaysUnsaved) {
     EXPECT_TRUE(red());
     EXPECT_TRUE(win->isVisible());
 }
+
+namespace {
+
+class SexprWindowTest : public MainWindowTest {
+  protected:
+    TempDir dir;
+};
+
+}  // namespace
+
+// A .kicad_sch root opens like a legacy one: title, one row per use, an edit saved in place.
+TEST_F(SexprWindowTest, AKiCad6AndLaterRootOpensAndSavesInPlace) {
+    std::filesystem::copy(DataFile("sexpr"), dir.path(), std::filesystem::copy_options::recursive);
+    const std::string amp = ReadFile(dir.file("amp.kicad_sch"));
+    start("root.kicad_sch", dir.path());
+    EXPECT_EQ(caption("lCurrentTitle"), "Amplifiers");
+    EXPECT_EQ(rowCount(), 6);  // header, R1, C1 and C2 (one symbol, two uses), U1 twice
+    const int c2 = rowOf("C2");
+    ASSERT_GT(c2, 0);
+    EXPECT_EQ(cell(3, c2),
+              "4.7\"\xC2\xB5"
+              "F");
+    clickCell(3, c2);
+    win->edEdit->setText("1\"uF");  // a quote is escaped in this format, not refused
+    win->edEditKeyPress(13);
+    ASSERT_TRUE(red());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(red());
+    std::string expected = amp;
+    const std::string from =
+        "\"4.7\\\"\xC2\xB5"
+        "F\"";
+    expected.replace(expected.find(from), from.size(), "\"1\\\"uF\"");
+    EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch")), expected);
+}
