@@ -23,6 +23,7 @@
 #include "LineReader.h"
 #include "SexprLoader.h"
 #include "SexprTree.h"
+#include "SheetChain.h"
 #include "SheetFiles.h"
 
 namespace zelvane {
@@ -85,7 +86,6 @@ class Loader {
     [[gnu::noinline]] bool resolve(std::string& FN, const std::string* parentFile);
     std::unique_ptr<LineReader> openReader(const std::string& FN,
                                            const std::optional<FileIdentity>& id);
-    [[gnu::noinline]] bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
     [[gnu::noinline]] bool refuseHeader(std::string_view firstLine, const std::string& FN);
     [[gnu::noinline]] void readComponentBlock(FileRead& file);
     void startComponent(std::string_view partLine, FileRead& file, BlockRead& block);
@@ -102,16 +102,10 @@ class Loader {
     Document& doc_;
     UserPort& port_;
     std::string rootDir_;
-    FileReadAhead* ahead_;             // nullptr: every file is read here
-    std::vector<FileIdentity> chain_;  // files being read, root first
+    FileReadAhead* ahead_;  // nullptr: every file is read here
+    SheetChain chain_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
-};
-
-// Pops the identity pushed for a file when its reading ends, also on an exception.
-struct ChainEntry {
-    std::vector<FileIdentity>& chain;
-    ~ChainEntry() { chain.pop_back(); }
 };
 
 // Finds the name to open (see FindSheetFile); reports a name under which nothing exists.
@@ -141,14 +135,6 @@ bool Loader::refuseHeader(std::string_view firstLine, const std::string& FN) {
     return true;
 }
 
-bool Loader::refersBack(const std::optional<FileIdentity>& id, const std::string& FN) {
-    if (!id || std::find(chain_.begin(), chain_.end(), *id) == chain_.end()) return false;
-    port_.message(
-        "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
-        kLoaderTitle, kFlagsOk);
-    return true;
-}
-
 void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
                       const std::string* parentFile, std::string path) {
     if (!resolve(FN, parentFile)) return;
@@ -156,8 +142,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
     if (!file) return;
     file->sheet->Path = path;
     file->path = std::move(path);
-    chain_.push_back(file->id.value_or(FileIdentity{}));
-    ChainEntry entry{chain_};
+    const SheetChain::Entry entry = chain_.enter(file->id);
 
     LineReader& in = *file->in;
     // Once the title is taken, only lines that begin with '$' matter out of blocks.
@@ -187,7 +172,7 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
                                                    bool root) {
     auto file = std::make_unique<FileRead>();
     file->id = FileIdentity::of(FN);
-    if (refersBack(file->id, FN)) return nullptr;
+    if (chain_.refersBack(port_, file->id, FN)) return nullptr;
     if (root) {
         // A root of another format is refused before the open document is given up.
         file->in = openReader(FN, file->id);

@@ -98,15 +98,24 @@ TEST(SaveReview, EqualsWhatTheSaveWrites) {
     EXPECT_TRUE(s.read("old.sch").ends_with("F 0 \"R9\" H\nF 3 \"spare\" H 7 8 50  0001 C CNN\n"));
 }
 
+namespace {
+
+// a.sch holds R1; b.sch uses a.sch as a sheet and holds an R1 of another part, so the two
+// are edited apart.
+void WriteTwoR1s(SaveSession& s) {
+    s.write("a.sch", kR1);
+    std::string otherR1 = kR1.substr(kHeader.size());
+    otherR1.replace(otherR1.find("L R R1"), 6, "L R_Small R1");
+    s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" + otherR1);
+}
+
+}  // namespace
+
 TEST(SaveReview, AFileChangedOnDiskSinceTheLoadIsSavedOnlyAfterYes) {
     for (int answer : {7, kAnswerYes}) {
         SCOPED_TRACE(answer);
         SaveSession s;
-        s.write("a.sch", kR1);
-        // b.sch's R1 is another part than a.sch's, so the two are edited apart.
-        std::string otherR1 = kR1.substr(kHeader.size());
-        otherR1.replace(otherR1.find("L R R1"), 6, "L R_Small R1");
-        s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" + otherR1);
+        WriteTwoR1s(s);
         s.load("b.sch");
         s.edit("R1", 1, "1k", 0);
         s.edit("R1", 1, "2k", 1);
@@ -160,11 +169,7 @@ TEST(SaveReview, AFileChangedWhileTheQuestionIsOpenIsAskedAboutAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveSession s;
-        s.write("a.sch", kR1);
-        // b.sch's R1 is another part than a.sch's, so the two are edited apart.
-        std::string otherR1 = kR1.substr(kHeader.size());
-        otherR1.replace(otherR1.find("L R R1"), 6, "L R_Small R1");
-        s.write("b.sch", kHeader + "$Sheet\nF0 \"A\" 60\nF1 \"a.sch\" 60\n$EndSheet\n" + otherR1);
+        WriteTwoR1s(s);
         s.load("b.sch");
         s.edit("R1", 1, "1k", 0);  // in b.sch
         s.edit("R1", 1, "2k", 1);  // in a.sch

@@ -17,6 +17,7 @@
 #include "SchematicLoader.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
+#include "SheetChain.h"
 #include "SheetFiles.h"
 
 namespace zelvane {
@@ -48,7 +49,6 @@ class SexprReader {
         port_.message(text, kLoaderTitle, kFlagsOk);
         return false;
     }
-    bool refersBack(const std::optional<FileIdentity>& id, const std::string& FN);
     void readRootData(std::string_view text, const SexprNode& top);
     void readTitle(std::string_view text, const SexprNode& top, const std::string& FN);
     void readSymbol(std::string_view text, const SexprNode& symbol, PKSheet sheet,
@@ -63,24 +63,10 @@ class SexprReader {
     std::string rootDir_;
     std::string rootUuid_;
     std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
-    std::vector<FileIdentity> chain_;
+    SheetChain chain_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
     bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
-};
-
-bool SexprReader::refersBack(const std::optional<FileIdentity>& id, const std::string& FN) {
-    if (!id || std::find(chain_.begin(), chain_.end(), *id) == chain_.end()) return false;
-    port_.message(
-        "File " + FN + " refers back to itself through its sub-sheets; it is not read again",
-        kLoaderTitle, kFlagsOk);
-    return true;
-}
-
-// Pops the identity pushed for a file when its reading ends, also on an exception.
-struct ChainEntry {
-    std::vector<FileIdentity>& chain;
-    ~ChainEntry() { chain.pop_back(); }
 };
 
 void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
@@ -94,7 +80,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
         FN = std::move(*found);
     }
     const std::optional<FileIdentity> id = FileIdentity::of(FN);
-    if (refersBack(id, FN)) return;
+    if (chain_.refersBack(port_, id, FN)) return;
     PosixFileLayer fs;
     const SheetBytes file = ReadSheetFile(fs, FN);
     const std::string_view text = file.bytes;
@@ -136,8 +122,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     sheet->Path = path;
     sheet->Loaded = file.stamp;
 
-    chain_.push_back(id.value_or(FileIdentity{}));
-    ChainEntry entry{chain_};
+    const SheetChain::Entry entry = chain_.enter(id);
     FileBlocks ownBlocks;
     FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
     std::uint32_t ordinal = 0;
