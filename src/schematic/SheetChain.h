@@ -33,6 +33,9 @@ class SheetChain {
         return Entry(files_);
     }
 
+    // How many files are being read.
+    std::size_t depth() const { return files_.size(); }
+
   private:
     std::vector<FileIdentity> files_;
 };

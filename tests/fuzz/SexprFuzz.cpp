@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::size_t line = 0;
-    const std::optional<SexprNode> top = ParseSexpr(input, error, line);
-    if (top) CheckSpans(input, *top);
-    if (!top || !LooksLikeSexprSchematic(input)) return 0;
+    const std::optional<SexprTree> tree = ParseSexpr(input, error, line);
+    if (tree) CheckSpans(input, tree->root());
+    if (!tree || !LooksLikeSexprSchematic(input)) return 0;
 
     ScratchDir::Inside inside;
     ScratchDir& dir = ScratchDir::instance();

@@ -294,10 +294,11 @@ TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
             auto withoutValues = [](const std::string& text) {
                 std::string error;
                 std::size_t line = 0;
-                const std::optional<SexprNode> top = ParseSexpr(text, error, line);
-                EXPECT_TRUE(top) << error;
+                const std::optional<SexprTree> tree = ParseSexpr(text, error, line);
+                EXPECT_TRUE(tree) << error;
+                if (!tree) return text;
                 std::vector<std::pair<std::size_t, std::size_t>> spans;
-                std::vector<const SexprNode*> open{&*top};
+                std::vector<const SexprNode*> open{&tree->root()};
                 while (!open.empty()) {
                     const SexprNode* n = open.back();
                     open.pop_back();

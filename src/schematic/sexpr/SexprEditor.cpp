@@ -328,10 +328,10 @@ SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, cons
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
     std::string error;
     std::size_t line = 0;
-    const std::optional<SexprNode> top = ParseSexpr(input, error, line);
-    if (!top)
+    const std::optional<SexprTree> tree = ParseSexpr(input, error, line);
+    if (!tree)
         throw IoError("Cannot save " + fileName + ": line " + std::to_string(line) + ": " + error);
-    return Editor(input, blocks, names, oldInstances).run(*top);
+    return Editor(input, blocks, names, oldInstances).run(tree->root());
 }
 
 }  // namespace zelvane

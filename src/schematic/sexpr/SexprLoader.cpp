@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -64,6 +65,7 @@ class SexprReader {
     std::string rootUuid_;
     std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
     SheetChain chain_;
+    std::vector<std::unique_ptr<SexprParser>> parsers_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
     bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
@@ -96,8 +98,11 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     }
     std::string error;
     std::size_t line = 0;
-    const std::optional<SexprNode> top = ParseSexpr(text, error, line);
-    if (!top) {
+    // One parser per level of the sheet chain: a file's tree stays while its sub-sheets
+    // are read, and the files of one level reuse one parser's memory.
+    if (parsers_.size() <= chain_.depth()) parsers_.push_back(std::make_unique<SexprParser>());
+    const SexprNode* const parsed = parsers_[chain_.depth()]->parse(text, error, line);
+    if (!parsed) {
         broken_ = !root;
         refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
                "; the file is not read");
@@ -108,16 +113,17 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     if (root) {
         doc_.clear();
         doc_.setFormat(SchematicFormat::Sexpr);
-        readRootData(text, *top);
+        readRootData(text, *parsed);
     }
-    if (const SexprNode* v = top->child(text, "version"); v && v->items.size() > 1) {
+    const SexprNode& top = *parsed;
+    if (const SexprNode* v = top.child(text, "version"); v && v->items.size() > 1) {
         const std::string_view number = v->items[1].raw(text);
         if (number.size() == 8 && number > std::to_string(kNewestSexprVersion))
             port_.log("File " + FN + " has format version " + std::string(number) +
                       ", newer than the newest this program knows (" +
                       std::to_string(kNewestSexprVersion) + ")");
     }
-    readTitle(text, *top, FN);
+    readTitle(text, top, FN);
     PKSheet sheet = doc_.insertSheet(TITLE, FN);
     sheet->Path = path;
     sheet->Loaded = file.stamp;
@@ -127,9 +133,9 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
     std::uint32_t ordinal = 0;
     std::unordered_map<std::string_view, std::uint32_t> twins;
-    const std::set<std::string> powerParts = PowerSymbolNames(text, *top);
+    const std::set<std::string> powerParts = PowerSymbolNames(text, top);
 
-    for (const SexprNode& item : top->items) {
+    for (const SexprNode& item : top.items) {
         const std::string_view head = item.head(text);
         if (head == "symbol") {
             readSymbol(text, item, sheet, blocks, ordinal, twins, powerParts);

@@ -8,15 +8,40 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A node as the parse meets it, in file order, linked to its first item and next sibling.
+struct Token {
+    SexprNode node;
+    std::size_t firstItem = 0, nextSibling = 0;  // 0: none (the root is no one's item)
+    std::size_t itemCount = 0;
+};
+
+}  // namespace
+
+// What a parse keeps from one file to the next.
+struct SexprParser::Work {
+    std::vector<Token> tokens;
+    std::vector<std::size_t> lastItem;  // per token: its last item so far
+    std::vector<SexprNode> nodes;
+    std::vector<std::size_t> tokenOf;
+};
+
+namespace {
+
 class Parser {
   public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, SexprParser::Work& work)
+        : text_(text), tokens_(work.tokens), lastItem_(work.lastItem), work_(work) {
+        tokens_.clear();
+        lastItem_.clear();
+    }
 
-    std::optional<SexprNode> run(std::string& error, std::size_t& errorLine);
+    bool run(std::string& error, std::size_t& errorLine);
 
   private:
-    bool list(SexprNode& out);
+    bool lists();
     bool atom(SexprNode& out);
+    std::size_t add(const SexprNode& node, std::size_t parent);
+    void levels() const;
     void skipBlanks() {
         while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
     }
@@ -30,20 +55,25 @@ class Parser {
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::vector<Token>& tokens_;
+    std::vector<std::size_t>& lastItem_;
+    SexprParser::Work& work_;
     std::string error_;
     std::size_t errorAt_ = 0;
 };
 
-std::optional<SexprNode> Parser::run(std::string& error, std::size_t& errorLine) {
-    SexprNode root;
+bool Parser::run(std::string& error, std::size_t& errorLine) {
     skipBlanks();
-    bool ok = pos_ < text_.size() && text_[pos_] == '(' ? list(root)
+    bool ok = pos_ < text_.size() && text_[pos_] == '(' ? lists()
                                                         : fail(pos_, "the file is not one list");
     if (ok) {
         skipBlanks();
         if (pos_ < text_.size()) ok = fail(pos_, "bytes after the end of the list");
     }
-    if (ok) return root;
+    if (ok) {
+        levels();
+        return true;
+    }
     error = error_;
     errorLine = 1;
     for (std::size_t i = 0; i < errorAt_ && i < text_.size(); ++i) {
@@ -51,35 +81,78 @@ std::optional<SexprNode> Parser::run(std::string& error, std::size_t& errorLine)
             (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
             ++errorLine;
     }
-    return std::nullopt;
+    return false;
 }
 
-// A list's items, iteratively deep: a stack of open lists instead of recursion, so that no
-// file can exhaust the stack.
-bool Parser::list(SexprNode& out) {
-    std::vector<SexprNode*> open;
-    out.list = true;
-    out.begin = pos_++;
-    open.push_back(&out);
+// Appends a token as the last item of `parent` (none for the root); returns its index.
+std::size_t Parser::add(const SexprNode& node, std::size_t parent) {
+    const std::size_t index = tokens_.size();
+    tokens_.push_back({node, 0, 0, 0});
+    lastItem_.push_back(0);
+    if (index > 0) {
+        Token& p = tokens_[parent];
+        if (p.itemCount++ == 0)
+            p.firstItem = index;
+        else
+            tokens_[lastItem_[parent]].nextSibling = index;
+        lastItem_[parent] = index;
+    }
+    return index;
+}
+
+// The whole file's lists, with a stack of open ones instead of recursion, so that no file
+// can exhaust the stack.
+bool Parser::lists() {
+    std::vector<std::size_t> open;
+    SexprNode root;
+    root.list = true;
+    root.begin = pos_++;
+    open.push_back(add(root, 0));
     while (!open.empty()) {
         skipBlanks();
-        if (pos_ >= text_.size()) return fail(open.back()->begin, "a list is not closed");
+        if (pos_ >= text_.size())
+            return fail(tokens_[open.back()].node.begin, "a list is not closed");
         const char c = text_[pos_];
         if (c == ')') {
-            open.back()->end = ++pos_;
+            tokens_[open.back()].node.end = ++pos_;
             open.pop_back();
             continue;
         }
-        SexprNode& item = open.back()->items.emplace_back();
+        SexprNode item;
         if (c == '(') {
             item.list = true;
             item.begin = pos_++;
-            open.push_back(&item);
+            open.push_back(add(item, open.back()));
         } else if (!atom(item)) {
             return false;
+        } else {
+            add(item, open.back());
         }
     }
     return true;
+}
+
+// Level by level: the items of each list are placed side by side at the end of the block,
+// which is reserved whole, so no node moves once placed.
+void Parser::levels() const {
+    std::vector<SexprNode>& nodes = work_.nodes;
+    std::vector<std::size_t>& tokenOf = work_.tokenOf;
+    nodes.clear();
+    tokenOf.clear();
+    nodes.reserve(tokens_.size());
+    tokenOf.reserve(tokens_.size());
+    nodes.push_back(tokens_[0].node);
+    tokenOf.push_back(0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Token& t = tokens_[tokenOf[i]];
+        if (t.itemCount == 0) continue;
+        const std::size_t first = nodes.size();
+        for (std::size_t k = t.firstItem; k != 0; k = tokens_[k].nextSibling) {
+            nodes.push_back(tokens_[k].node);
+            tokenOf.push_back(k);
+        }
+        nodes[i].items = std::span<const SexprNode>(nodes.data() + first, t.itemCount);
+    }
 }
 
 bool Parser::atom(SexprNode& out) {
@@ -216,9 +289,24 @@ std::string EncodeSexprText(std::string_view text) {
     return out;
 }
 
-std::optional<SexprNode> ParseSexpr(std::string_view text, std::string& error,
+SexprParser::SexprParser() : work_(std::make_unique<Work>()) {}
+SexprParser::~SexprParser() = default;
+
+const SexprNode* SexprParser::parse(std::string_view text, std::string& error,
                                     std::size_t& errorLine) {
-    return Parser(text).run(error, errorLine);
+    if (!Parser(text, *work_).run(error, errorLine)) return nullptr;
+    return &work_->nodes.front();
+}
+
+SexprTree SexprParser::take() {
+    return SexprTree(std::move(work_->nodes));
+}
+
+std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
+                                    std::size_t& errorLine) {
+    SexprParser parser;
+    if (!parser.parse(text, error, errorLine)) return std::nullopt;
+    return parser.take();
 }
 
 bool LooksLikeSexprSchematic(std::string_view firstBytes) {

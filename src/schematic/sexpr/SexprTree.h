@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +15,10 @@ namespace zelvane {
 // the bytes of one value and leave every other byte, spacing and line end alone.
 struct SexprNode {
     bool list = false;
-    bool quoted = false;           // an atom written between double quotes
-    std::size_t begin = 0;         // first byte: '(' of a list, the opening quote, or the atom
-    std::size_t end = 0;           // one past the last byte: after ')' or the closing quote
-    std::vector<SexprNode> items;  // of a list
+    bool quoted = false;               // an atom written between double quotes
+    std::size_t begin = 0;             // first byte: '(' of a list, the opening quote, or the atom
+    std::size_t end = 0;               // one past the last byte: after ')' or the closing quote
+    std::span<const SexprNode> items;  // of a list: the tree's nodes, side by side
 
     // The bytes of an atom, without its quotes (escapes kept).
     std::string_view raw(std::string_view text) const {
@@ -38,9 +40,42 @@ std::string DecodeSexprText(std::string_view raw);
 // byte as it is.
 std::string EncodeSexprText(std::string_view text);
 
+// The nodes of a parsed file in one block, level by level, so that the items of every list
+// lie side by side; the first node is the file's list. Moving the tree keeps the nodes
+// where they are.
+class SexprTree {
+  public:
+    explicit SexprTree(std::vector<SexprNode> nodes) : nodes_(std::move(nodes)) {}
+    const SexprNode& root() const { return nodes_.front(); }
+
+  private:
+    std::vector<SexprNode> nodes_;
+};
+
+// Parses files one after another into memory it keeps from one file to the next (a
+// hierarchy's files are of one kind, and a large one would otherwise be given fresh pages
+// each time). A tree it returns lasts until its next parse.
+class SexprParser {
+  public:
+    SexprParser();
+    ~SexprParser();
+    SexprParser(const SexprParser&) = delete;
+    SexprParser& operator=(const SexprParser&) = delete;
+
+    // As ParseSexpr; the root of the tree, or nullptr on a fault.
+    const SexprNode* parse(std::string_view text, std::string& error, std::size_t& errorLine);
+    // The parsed nodes, taken away as a tree of their own.
+    SexprTree take();
+
+    struct Work;  // the buffers a parse fills
+
+  private:
+    std::unique_ptr<Work> work_;
+};
+
 // Parses a whole file: one list, with nothing but blanks after it. On a fault, `error` says
 // what and `errorLine` where (counted from 1), and nothing is returned.
-std::optional<SexprNode> ParseSexpr(std::string_view text, std::string& error,
+std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
                                     std::size_t& errorLine);
 
 // True when the text starts as a .kicad_sch file does.
