@@ -6,18 +6,25 @@ namespace zelvane {
 
 void ComponentGroups::named(const TKComponent& comp) {
     if (!IsAnnotated(comp.Reference)) return;
-    ReferenceUse& use = references_[comp.Reference.view()];
-    for (std::uint32_t serial : use.serials) {
-        if (doc_.recordOf(serial)->Part == comp.Part) {
-            unite(comp.Serial, serial);
-            return;
-        }
+    auto [it, added] = references_.try_emplace(comp.Reference.view());
+    ReferenceUse& use = it->second;
+    if (added) {
+        use.first = comp.Serial;
+        return;
     }
-    use.serials.push_back(comp.Serial);
-    if (use.serials.size() == 2 && !use.reported) {
+    auto samePart = [&](std::uint32_t serial) {
+        if (doc_.recordOf(serial)->Part != comp.Part) return false;
+        unite(comp.Serial, serial);
+        return true;
+    };
+    if (samePart(use.first)) return;
+    for (std::uint32_t serial : use.otherParts)
+        if (samePart(serial)) return;
+    use.otherParts.push_back(comp.Serial);
+    if (!use.reported) {
         use.reported = true;
         port_.log(comp.Reference.str() + " is used by two different parts: " +
-                  doc_.recordOf(use.serials.front())->Part.str() + " and " + comp.Part.str());
+                  doc_.recordOf(use.first)->Part.str() + " and " + comp.Part.str());
     }
 }
 

@@ -34,10 +34,12 @@ class ComponentGroups {
 
   private:
     // The first content of each distinct library part that an annotated reference was read
-    // with, and whether two different parts were reported for it.
+    // with (the first part's kept in place: a second part is rare), and whether two
+    // different parts were reported for it.
     struct ReferenceUse {
-        std::vector<std::uint32_t> serials;
+        std::uint32_t first = 0;
         bool reported = false;
+        std::vector<std::uint32_t> otherParts;
     };
 
     void unite(std::uint32_t a, std::uint32_t b);
