@@ -333,3 +333,26 @@ TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
         }
     }
 }
+
+// A symbol with two properties of one name shows the last; an edit of another column leaves
+// both as they are.
+TEST(Sexpr, AnEarlierPropertyOfTheSameNameKeepsItsBytes) {
+    const std::string file =
+        "(kicad_sch (version 20230121)\n  (uuid 1)\n"
+        "  (symbol (lib_id \"Device:R\") (at 10 20 0) (unit 1)\n    (uuid 2)\n"
+        "    (property \"Reference\" \"R1\" (at 10 20 0))\n"
+        "    (property \"Value\" \"1k\" (at 10 20 0))\n"
+        "    (property \"MPN\" \"first\" (at 10 20 0))\n"
+        "    (property \"MPN\" \"second\" (at 10 20 0))\n  )\n)\n";
+    SaveSession s;
+    s.write("a.kicad_sch", file);
+    s.load("a.kicad_sch");
+    ASSERT_EQ(s.doc.componentCount(), 1u);
+    TKComponent& r1 = *s.doc.fComp();
+    EXPECT_EQ(*FindNamedField(r1, *s.doc.fieldNames().find("MPN")), "second");
+    r1.Value = "2k";
+    r1.Modified = true;
+    s.port.red = true;
+    s.save();
+    EXPECT_EQ(s.read("a.kicad_sch"), Replace(file, "\"1k\"", "\"2k\""));
+}

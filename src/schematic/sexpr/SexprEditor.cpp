@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "IoError.h"
 #include "SexprSymbols.h"
@@ -131,23 +132,25 @@ std::size_t Editor::findBlock(std::string_view uuid, std::uint32_t twin, std::si
 
 // A value that reads as the record's text keeps its bytes, whatever escapes they use.
 void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
-    std::set<std::string> present;
-    for (const SymbolProperty& p : symbol.properties) {
-        present.insert(p.column == PropertyColumn::Named ? p.name : std::string(1, '\0') + p.name);
+    // The row holds the text of the last property of each name (the reader lets a later
+    // one overwrite an earlier one), so only that one takes the row's text: an earlier
+    // property of the same name keeps its bytes.
+    std::set<std::string> present;  // the names met, from the last property back
+    bool fixed[5] = {};             // by PropertyColumn
+    for (auto p = symbol.properties.rbegin(); p != symbol.properties.rend(); ++p) {
+        const bool named = p->column == PropertyColumn::Named;
+        const bool later = named ? !present.insert(p->name).second
+                                 : std::exchange(fixed[static_cast<int>(p->column)], true);
         bool has = false;
-        const std::string_view text = FieldText(comp, p, names_, has);
-        if (!has || DecodeSexprText(p.value->raw(in_)) == text) continue;
-        replaceText(*p.value, text);
+        const std::string_view text = FieldText(comp, *p, names_, has);
+        if (later || !has || DecodeSexprText(p->value->raw(in_)) == text) continue;
+        replaceText(*p->value, text);
     }
-    auto hasFixed = [&](PropertyColumn column) {
-        return std::any_of(symbol.properties.begin(), symbol.properties.end(),
-                           [&](const SymbolProperty& p) { return p.column == column; });
-    };
-    if (!hasFixed(PropertyColumn::Value) && !comp.Value.empty())
+    if (!fixed[static_cast<int>(PropertyColumn::Value)] && !comp.Value.empty())
         addProperty(symbol, "Value", comp.Value);
-    if (!hasFixed(PropertyColumn::Footprint) && !comp.Footpr.empty())
+    if (!fixed[static_cast<int>(PropertyColumn::Footprint)] && !comp.Footpr.empty())
         addProperty(symbol, "Footprint", comp.Footpr);
-    if (!hasFixed(PropertyColumn::Datasheet) && !comp.UserField.empty())
+    if (!fixed[static_cast<int>(PropertyColumn::Datasheet)] && !comp.UserField.empty())
         addProperty(symbol, "Datasheet", comp.UserField);
     for (const NamedField& f : comp.Named) {
         const std::string& name = names_.name(f.name);
