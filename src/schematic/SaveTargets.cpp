@@ -191,7 +191,12 @@ std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs) {
 }
 
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
+    return ReadSheetFile(fs, fileName, std::string());
+}
+
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, std::string buffer) {
     SheetBytes out;
+    out.bytes = std::move(buffer);
     out.path = ResolveLink(fs, fileName);
     InputFile input(fs, out.path);
     struct stat st {};
@@ -205,7 +210,9 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
 
     // Read to the end, whatever size the file has grown to since the fstat().
     std::size_t used = 0;
-    out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    // Only bytes beyond the buffer's present size are cleared first.
+    if (out.bytes.size() < static_cast<std::size_t>(st.st_size) + 1)
+        out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
         if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2 + 4096);
         const ssize_t n = fs.read(input.fd(), out.bytes.data() + used, out.bytes.size() - used);

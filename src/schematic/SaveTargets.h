@@ -45,6 +45,9 @@ struct SheetBytes {
 // out whether a save may replace it. Throws IoError when it cannot be read or is not a
 // regular file.
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName);
+// The same, into `buffer`'s memory (a reader of many files gives back each file's bytes for
+// the next, so that the pages stay mapped and are not cleared again).
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, std::string buffer);
 
 // True when the file is not as the loader read it (each time it read it).
 bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now);

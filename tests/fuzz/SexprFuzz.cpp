@@ -1,10 +1,13 @@
 // .kicad_sch reading and editing. Any bytes: the reader ends in a tree whose spans nest
-// and cover their bytes, or in a refusal. Bytes that read as a schematic are loaded, every
+// and cover their bytes, or in a refusal; the schematic parse, which passes over the lists
+// a schematic does not need, accepts and refuses the same bytes, with the same message and
+// line, and keeps the same nodes. Bytes that read as a schematic are loaded, every
 // record gets a new Value (with a quote and a line break, which the format escapes), the
 // hierarchy is saved and loaded again: each record then holds its new Value, and no temporary
 // file is left.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,12 +54,37 @@ bool Load(Document& doc, AnsweringPort& port) {
 
 }  // namespace
 
+// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over.
+void CheckSameNodes(const SexprNode& whole, const SexprNode& outline) {
+    Require(whole.begin == outline.begin && whole.end == outline.end &&
+            whole.list == outline.list && whole.quoted == outline.quoted);
+    if (outline.items.empty()) return;
+    Require(whole.items.size() == outline.items.size());
+    for (std::size_t i = 0; i < whole.items.size(); ++i)
+        CheckSameNodes(whole.items[i], outline.items[i]);
+}
+
+void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>& whole,
+                         const std::string& wholeError, std::size_t wholeLine) {
+    std::string error;
+    std::size_t line = 0;
+    const std::optional<SexprTree> outline = ParseSexpr(input, error, line, SexprDetail::Schematic);
+    Require(outline.has_value() == whole.has_value());
+    if (!whole) {
+        Require(error == wholeError && line == wholeLine);
+        return;
+    }
+    CheckSpans(input, outline->root());
+    CheckSameNodes(whole->root(), outline->root());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::size_t line = 0;
     const std::optional<SexprTree> tree = ParseSexpr(input, error, line);
     if (tree) CheckSpans(input, tree->root());
+    CheckSchematicParse(input, tree, error, line);
     if (!tree || !LooksLikeSexprSchematic(input)) return 0;
 
     ScratchDir::Inside inside;

@@ -219,6 +219,24 @@ TEST(Sexpr, AFileThatIsNotAWholeSchematicIsRefused) {
          "File root.kicad_sch, line 4: bytes after the end of the list; the file is not read"},
         {"binary junk", std::string("(kicad_sch \x01\x02)"), "",
          "File root.kicad_sch, line 1: a byte that no schematic holds; the file is not read"},
+        // Inside lists that a load passes over without taking them apart (a wire, a
+        // property's effects), in the middle of a long stretch, where bytes are taken 64 at a
+        // time: found all the same, and at the same line.
+        {"unclosed text in a wire",
+         "(kicad_sch (version 20230121)\n  (wire (pts (xy 0 0) (xy 1 1))" + std::string(70, ' ') +
+             "\n    (stroke (type \"default\n)))\n)\n",
+         "",
+         "File root.kicad_sch, line 3: a quoted text is not closed on its line; the file is not "
+         "read"},
+        {"unclosed list in an effects list",
+         "(kicad_sch (version 20230121)\n  (symbol (lib_id \"Device:R\") (uuid 5)\n"
+         "    (property \"Reference\" \"R1\" (effects (font (size 1 1)" +
+             std::string(100, '\t') + "\n)\n",
+         "", "File root.kicad_sch, line 3: a list is not closed; the file is not read"},
+        {"binary junk in a label",
+         "(kicad_sch (version 20230121)\n  (label \"x\" (at 0 0 0)" + std::string(80, ' ') +
+             "\n  \x01)\n)\n",
+         "", "File root.kicad_sch, line 3: a byte that no schematic holds; the file is not read"},
         {"a legacy sheet below",
          "(kicad_sch (version 20230121)\n  (uuid 1)\n"
          "  (symbol (lib_id \"Device:R\") (at 0 0 0) (uuid 5)\n"

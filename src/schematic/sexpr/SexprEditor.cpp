@@ -87,13 +87,14 @@ class Editor {
 
 SheetCopy Editor::run(const SexprNode& top) {
     layout_ = LayoutOf(ListAtom(in_, top, "version"));
-    const std::set<std::string> powerParts = PowerSymbolNames(in_, top);
+    const std::set<std::string, std::less<>> powerParts = PowerSymbolNames(in_, top);
     std::unordered_map<std::string, std::uint32_t> twins;
     std::size_t ordinal = 0;
+    PlacedSymbol placed;
+    const PlacedSymbol* const symbol = &placed;
     for (const SexprNode& item : top.items) {
-        if (item.head(in_) != "symbol") continue;
-        const std::optional<PlacedSymbol> symbol = ReadPlacedSymbol(in_, item, powerParts);
-        if (!symbol) continue;
+        if (item.head(in_) != "symbol" || !ReadPlacedSymbol(in_, item, powerParts, placed))
+            continue;
         const std::uint32_t twin = twins[symbol->uuid]++;
         const std::size_t at = findBlock(symbol->uuid, twin, ordinal++);
         if (at == blocks_.size()) {
@@ -331,7 +332,7 @@ SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, cons
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
     std::string error;
     std::size_t line = 0;
-    const std::optional<SexprTree> tree = ParseSexpr(input, error, line);
+    const std::optional<SexprTree> tree = ParseSexpr(input, error, line, SexprDetail::Schematic);
     if (!tree)
         throw IoError("Cannot save " + fileName + ": line " + std::to_string(line) + ": " + error);
     return Editor(input, blocks, names, oldInstances).run(tree->root());

@@ -1,6 +1,7 @@
 #include "SexprLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,12 +53,24 @@ class SexprReader {
     }
     void readRootData(std::string_view text, const SexprNode& top);
     void readTitle(std::string_view text, const SexprNode& top, const std::string& FN);
-    void readSymbol(std::string_view text, const SexprNode& symbol, PKSheet sheet,
-                    FileBlocks& blocks, std::uint32_t& ordinal,
-                    std::unordered_map<std::string_view, std::uint32_t>& twins,
-                    const std::set<std::string>& powerParts);
-    void nameUse(TKComponent& comp, std::string_view text, const SexprNode& symbol,
-                 const std::string& path);
+    // What the reading of one file's symbols needs.
+    struct FileRead {
+        std::string_view text;
+        PKSheet sheet;
+        FileBlocks& blocks;
+        std::set<std::string, std::less<>> powerParts;
+        std::string instancePath;  // "/<root uuid>/<sheet uuid>…", as KiCad 7 files it
+        std::uint32_t ordinal = 0;
+        std::unordered_map<std::string_view, std::uint32_t> twins;
+    };
+
+    void readSymbol(FileRead& file, const SexprNode& symbol);
+    RecordText keep(std::string_view raw) {
+        return raw.find('\\') == std::string_view::npos ? doc_.keepText(raw)
+                                                        : doc_.keepText(DecodeSexprText(raw));
+    }
+    void nameUse(TKComponent& comp, std::string_view text, const PlacedSymbol& symbol,
+                 const std::string& path, std::string_view instancePath);
 
     Document& doc_;
     UserPort& port_;
@@ -66,9 +79,11 @@ class SexprReader {
     std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
     SheetChain chain_;
     std::vector<std::unique_ptr<SexprParser>> parsers_;
+    std::deque<std::string> buffers_;  // grows at the end only: the levels above keep theirs
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
     bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
+    PlacedSymbol placed_;  // the symbol being read, its memory kept from one to the next
 };
 
 void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
@@ -84,7 +99,15 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     const std::optional<FileIdentity> id = FileIdentity::of(FN);
     if (chain_.refersBack(port_, id, FN)) return;
     PosixFileLayer fs;
-    const SheetBytes file = ReadSheetFile(fs, FN);
+    // As the parsers: one buffer per level of the sheet chain.
+    if (buffers_.size() <= chain_.depth()) buffers_.resize(chain_.depth() + 1);
+    std::string& buffer = buffers_[chain_.depth()];
+    SheetBytes file = ReadSheetFile(fs, FN, std::move(buffer));
+    struct GiveBack {
+        std::string& to;
+        std::string& from;
+        ~GiveBack() { to = std::move(from); }
+    } giveBack{buffer, file.bytes};
     const std::string_view text = file.bytes;
 
     // A file of the other format, or one that is not whole, is refused before it is
@@ -101,7 +124,8 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     // One parser per level of the sheet chain: a file's tree stays while its sub-sheets
     // are read, and the files of one level reuse one parser's memory.
     if (parsers_.size() <= chain_.depth()) parsers_.push_back(std::make_unique<SexprParser>());
-    const SexprNode* const parsed = parsers_[chain_.depth()]->parse(text, error, line);
+    const SexprNode* const parsed =
+        parsers_[chain_.depth()]->parse(text, error, line, SexprDetail::Schematic);
     if (!parsed) {
         broken_ = !root;
         refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
@@ -130,15 +154,20 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
 
     const SheetChain::Entry entry = chain_.enter(id);
     FileBlocks ownBlocks;
-    FileBlocks& blocks = id ? blocks_[*id] : ownBlocks;
-    std::uint32_t ordinal = 0;
-    std::unordered_map<std::string_view, std::uint32_t> twins;
-    const std::set<std::string> powerParts = PowerSymbolNames(text, top);
+    FileRead read{text,
+                  sheet,
+                  id ? blocks_[*id] : ownBlocks,
+                  PowerSymbolNames(text, top),
+                  "/" + rootUuid_ + path,
+                  0,
+                  {}};
+    if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
+    read.twins.reserve(top.items.size());
 
     for (const SexprNode& item : top.items) {
         const std::string_view head = item.head(text);
         if (head == "symbol") {
-            readSymbol(text, item, sheet, blocks, ordinal, twins, powerParts);
+            readSymbol(read, item);
         } else if (head == "sheet") {
             const SheetBlock sub = ReadSheetBlock(text, item);
             if (!sub.file.empty()) loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");
@@ -171,59 +200,56 @@ void SexprReader::readTitle(std::string_view text, const SexprNode& top, const s
     port_.takeTitle(ListText(text, *block, "title"), AbsoluteName(FN));
 }
 
-void SexprReader::readSymbol(std::string_view text, const SexprNode& symbol, PKSheet sheet,
-                             FileBlocks& blocks, std::uint32_t& ordinal,
-                             std::unordered_map<std::string_view, std::uint32_t>& twins,
-                             const std::set<std::string>& powerParts) {
-    const std::optional<PlacedSymbol> placed = ReadPlacedSymbol(text, symbol, powerParts);
-    if (!placed) return;
-    TKComponent& comp = *doc_.insertComponent(sheet);
+void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
+    const std::string_view text = file.text;
+    PlacedSymbol& placed = placed_;
+    if (!ReadPlacedSymbol(text, symbol, file.powerParts, placed)) return;
+    TKComponent& comp = *doc_.insertComponent(file.sheet);
     groups_.made(comp);
-    comp.Part = doc_.keepText(placed->libId);
-    comp.Stamp = doc_.keepText(placed->uuid);
-    comp.Twin = twins[comp.Stamp.view()]++;
-    comp.Block = ordinal++;
-    comp.Unit = placed->unit;
-    comp.Reference = doc_.keepText(placed->reference);
-    for (const SymbolProperty& p : placed->properties) {
-        const std::string value = DecodeSexprText(p.value->raw(text));
+    comp.Part = doc_.keepText(placed.libId);
+    comp.Stamp = doc_.keepText(placed.uuid);
+    comp.Twin = file.twins[comp.Stamp.view()]++;
+    comp.Block = file.ordinal++;
+    comp.Unit = placed.unit;
+    comp.Reference = doc_.keepText(placed.reference);
+    for (const SymbolProperty& p : placed.properties) {
+        const std::string_view value = p.value->raw(text);
         switch (p.column) {
             case PropertyColumn::Value:
-                comp.Value = doc_.keepText(value);
+                comp.Value = keep(value);
                 break;
             case PropertyColumn::Footprint:
-                comp.Footpr = doc_.keepText(value);
+                comp.Footpr = keep(value);
                 break;
             case PropertyColumn::Datasheet:
-                comp.UserField = doc_.keepText(value);
+                comp.UserField = keep(value);
                 break;
             case PropertyColumn::Named:
-                SetNamedField(comp, doc_.fieldNames().add(p.name), doc_.keepText(value));
+                SetNamedField(comp, doc_.fieldNames().add(p.name), keep(value));
                 break;
             case PropertyColumn::Reference:
                 break;
         }
     }
-    nameUse(comp, text, symbol, sheet->Path);
-    if (comp.Block < blocks.serialOfBlock.size())
-        groups_.sameBlock(comp, blocks.serialOfBlock[comp.Block]);
+    nameUse(comp, text, placed, file.sheet->Path, file.instancePath);
+    if (comp.Block < file.blocks.serialOfBlock.size())
+        groups_.sameBlock(comp, file.blocks.serialOfBlock[comp.Block]);
     else
-        blocks.serialOfBlock.push_back(comp.Serial);
+        file.blocks.serialOfBlock.push_back(comp.Serial);
     groups_.named(comp);
 }
 
 // The reference and unit of this use: KiCad 7 and later keep them in the symbol, under the
 // sheet path from the root's uuid on; KiCad 6 in the root, under the sheet path without the
 // root and the symbol's uuid. A use with neither keeps the symbol's own.
-void SexprReader::nameUse(TKComponent& comp, std::string_view text, const SexprNode& symbol,
-                          const std::string& path) {
-    std::string sheetPath = "/" + rootUuid_ + path;  // path: "/" or "/s1/…/"
-    if (sheetPath.size() > 1) sheetPath.pop_back();
-    if (std::optional<SymbolInstance> use = FindSymbolInstance(text, symbol, sheetPath)) {
+void SexprReader::nameUse(TKComponent& comp, std::string_view text, const PlacedSymbol& symbol,
+                          const std::string& path, std::string_view instancePath) {
+    if (std::optional<SymbolInstance> use = FindSymbolInstance(text, symbol, instancePath)) {
         comp.Reference = doc_.keepText(use->reference);
         comp.Unit = use->unit;
         return;
     }
+    if (oldInstances_.empty()) return;
     auto old = oldInstances_.find(path + std::string(comp.Stamp.view()));
     if (old == oldInstances_.end()) return;
     comp.Reference = doc_.keepText(old->second.reference);

@@ -50,8 +50,8 @@ std::string_view ListAtom(std::string_view text, const SexprNode& node, std::str
     return list->items[1].raw(text);
 }
 
-std::set<std::string> PowerSymbolNames(std::string_view text, const SexprNode& top) {
-    std::set<std::string> out;
+std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const SexprNode& top) {
+    std::set<std::string, std::less<>> out;
     const SexprNode* lib = top.child(text, "lib_symbols");
     if (!lib) return out;
     for (const SexprNode& s : lib->items) {
@@ -77,42 +77,85 @@ SheetBlock ReadSheetBlock(std::string_view text, const SexprNode& sheet) {
     return out;
 }
 
-std::optional<PlacedSymbol> ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
-                                             const std::set<std::string>& powerParts) {
-    if (symbol.head(text) != "symbol" || !symbol.child(text, "lib_id")) return std::nullopt;
-    PlacedSymbol out;
-    out.libId = ListText(text, symbol, "lib_id");
-    const std::string libName =
-        symbol.child(text, "lib_name") ? ListText(text, symbol, "lib_name") : out.libId;
-    if (powerParts.count(libName)) return std::nullopt;
-    out.uuid = ListText(text, symbol, "uuid");
-    out.unit = UnitNumber(ListAtom(text, symbol, "unit"), 1);
-    out.at = symbol.child(text, "at");
+bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
+                      const std::set<std::string, std::less<>>& powerParts, PlacedSymbol& out) {
+    if (symbol.head(text) != "symbol") return false;
+    out.properties.clear();
+    out.reference.clear();
+    out.unit = 1;
+    out.at = out.instances = nullptr;
     out.node = &symbol;
-    for (const SexprNode& p : symbol.items) {
-        SymbolProperty prop;
-        const SexprNode* name = nullptr;
-        if (p.head(text) != "property" || !PropertyAtoms(text, p, name, prop.value)) continue;
-        prop.name = DecodeSexprText(name->raw(text));
-        prop.column = ColumnOf(prop.name);
-        prop.list = &p;
-        if (prop.column == PropertyColumn::Reference)
-            out.reference = DecodeSexprText(prop.value->raw(text));
-        out.properties.push_back(std::move(prop));
+    const SexprNode *libId = nullptr, *libName = nullptr, *uuid = nullptr, *unit = nullptr;
+    // One pass over the items; the first list of each kind counts, as for child().
+    auto note = [](const SexprNode*& slot, const SexprNode& item) {
+        if (!slot) slot = &item;
+    };
+    for (const SexprNode& item : symbol.items) {
+        const std::string_view head = item.head(text);
+        if (head.empty()) continue;
+        if (head == "property") {
+            SymbolProperty& prop = out.properties.emplace_back();
+            const SexprNode* name = nullptr;
+            if (!PropertyAtoms(text, item, name, prop.value)) {
+                out.properties.pop_back();
+                continue;
+            }
+            prop.name = DecodeSexprText(name->raw(text));
+            prop.column = ColumnOf(prop.name);
+            prop.list = &item;
+            if (prop.column == PropertyColumn::Reference)
+                out.reference = DecodeSexprText(prop.value->raw(text));
+        } else if (head == "lib_id") {
+            note(libId, item);
+        } else if (head == "lib_name") {
+            note(libName, item);
+        } else if (head == "uuid") {
+            note(uuid, item);
+        } else if (head == "unit") {
+            note(unit, item);
+        } else if (head == "at") {
+            note(out.at, item);
+        } else if (head == "instances") {
+            note(out.instances, item);
+        }
     }
-    if (out.reference.starts_with('#')) return std::nullopt;
-    return out;
+    if (!libId) return false;
+    auto atom = [](const SexprNode* list) {
+        return list && list->items.size() > 1 && !list->items[1].list ? &list->items[1] : nullptr;
+    };
+    // Into the strings' own memory, kept from one symbol to the next.
+    auto decode = [&](const SexprNode* list, std::string& into) {
+        const SexprNode* a = atom(list);
+        const std::string_view raw = a ? a->raw(text) : std::string_view{};
+        if (raw.find('\\') == std::string_view::npos)
+            into.assign(raw);
+        else
+            into = DecodeSexprText(raw);
+    };
+    decode(libId, out.libId);
+    if (!powerParts.empty()) {
+        std::string name;
+        if (libName) decode(libName, name);
+        if (powerParts.count(libName ? name : out.libId)) return false;
+    }
+    decode(uuid, out.uuid);
+    const SexprNode* unitAtom = atom(unit);
+    out.unit = UnitNumber(unitAtom ? unitAtom->raw(text) : std::string_view{}, 1);
+    return !out.reference.starts_with('#');
 }
 
-std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const SexprNode& symbol,
+std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const PlacedSymbol& symbol,
                                                  std::string_view sheetPath) {
-    const SexprNode* instances = symbol.child(text, "instances");
+    const SexprNode* instances = symbol.instances;
     if (!instances) return std::nullopt;
     for (const SexprNode& project : instances->items) {
         if (project.head(text) != "project") continue;
         for (const SexprNode& path : project.items) {
             if (path.head(text) != "path" || path.items.size() < 2 || path.items[1].list) continue;
-            if (DecodeSexprText(path.items[1].raw(text)) != sheetPath) continue;
+            const std::string_view raw = path.items[1].raw(text);
+            if (raw.find('\\') == std::string_view::npos ? raw != sheetPath
+                                                         : DecodeSexprText(raw) != sheetPath)
+                continue;
             return SymbolInstance{ListText(text, path, "reference"),
                                   UnitNumber(ListAtom(text, path, "unit"), 1)};
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,7 +22,7 @@ std::string ListText(std::string_view text, const SexprNode& node, std::string_v
 std::string_view ListAtom(std::string_view text, const SexprNode& node, std::string_view name);
 
 // The names (decoded) of the symbols of `lib_symbols` that are power symbols.
-std::set<std::string> PowerSymbolNames(std::string_view text, const SexprNode& top);
+std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const SexprNode& top);
 
 // A sheet block: the sheet's name, the file it uses and its uuid (empty when not given).
 struct SheetBlock {
@@ -47,14 +48,15 @@ struct PlacedSymbol {
     std::string reference;                   // the Reference property, decoded
     std::vector<SymbolProperty> properties;  // in file order
     const SexprNode* at = nullptr;           // `(at x y angle)`, or nullptr
+    const SexprNode* instances = nullptr;    // `(instances …)` (KiCad 7 and later), or nullptr
     const SexprNode* node = nullptr;         // the whole `(symbol …)`
 };
 
-// The symbol as a row, or none for a node that is not a placed symbol, a power symbol
-// (its library copy, named by lib_name or else lib_id, is in `powerParts`) or a symbol
-// whose reference begins with "#".
-std::optional<PlacedSymbol> ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
-                                             const std::set<std::string>& powerParts);
+// Reads `symbol` into `out` (whose memory is reused) and tells whether it is a row: not for
+// a node that is not a placed symbol, a power symbol (its library copy, named by lib_name
+// or else lib_id, is in `powerParts`) or a symbol whose reference begins with "#".
+bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
+                      const std::set<std::string, std::less<>>& powerParts, PlacedSymbol& out);
 
 // The reference and unit that a KiCad 7 and later symbol keeps for the sheet use `sheetPath`
 // ("/<root uuid>/<sheet uuid>…"), whatever project name it is filed under.
@@ -62,7 +64,7 @@ struct SymbolInstance {
     std::string reference;
     std::uint32_t unit = 1;
 };
-std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const SexprNode& symbol,
+std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const PlacedSymbol& symbol,
                                                  std::string_view sheetPath);
 
 }  // namespace zelvane

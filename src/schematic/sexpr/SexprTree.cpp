@@ -1,5 +1,11 @@
 #include "SexprTree.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "SexprScan.h"
+
 namespace zelvane {
 
 namespace {
@@ -8,40 +14,151 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A node as the parse meets it, in file order, linked to its first item and next sibling.
-struct Token {
-    SexprNode node;
-    std::size_t firstItem = 0, nextSibling = 0;  // 0: none (the root is no one's item)
-    std::size_t itemCount = 0;
-};
-
 }  // namespace
 
 // What a parse keeps from one file to the next.
 struct SexprParser::Work {
-    std::vector<Token> tokens;
-    std::vector<std::size_t> lastItem;  // per token: its last item so far
-    std::vector<SexprNode> nodes;
-    std::vector<std::size_t> tokenOf;
+    std::vector<SexprNode> pending;  // the items of the lists still open, innermost last
+    // The tree: each closed list's items side by side in a block, which is filled up to the
+    // room it was made with and never moved; the blocks are kept for the next file.
+    std::vector<std::vector<SexprNode>> blocks;
+    std::size_t block = 0;  // the block being filled
+    SexprNode root;
+
+    void clear() {
+        pending.clear();
+        for (std::vector<SexprNode>& b : blocks) b.clear();
+        block = 0;
+    }
+    // Room for `count` nodes side by side.
+    std::vector<SexprNode>& roomFor(std::size_t count) {
+        constexpr std::size_t kBlockNodes = 32768;
+        while (block < blocks.size()) {
+            std::vector<SexprNode>& b = blocks[block];
+            if (b.capacity() - b.size() >= count) return b;
+            if (b.empty()) {  // too small even empty: made larger
+                b.reserve(count);
+                return b;
+            }
+            ++block;
+        }
+        blocks.emplace_back().reserve(std::max(count, kBlockNodes));
+        return blocks.back();
+    }
 };
 
 namespace {
 
+// What a list is to a schematic parse: which of its lists are opened, and as what.
+enum class ListKind : std::uint8_t {
+    Skipped,  // kept as its head alone
+    Any,      // a whole parse: every list is opened
+    File,
+    TitleBlock,
+    LibSymbols,
+    Symbol,  // a placed symbol or a library symbol
+    Sheet,
+    Property,
+    Instances,
+    Project,
+    Path,
+    SymbolInstances,
+    Atoms,  // opened, its own lists skipped: (uuid …), (at …), (reference …)
+};
+
+struct OpenRule {
+    std::string_view head;
+    ListKind kind;
+};
+
+// The lists opened inside a list of each kind; every other one is passed over.
+constexpr OpenRule kFileRules[] = {
+    {"symbol", ListKind::Symbol},
+    {"sheet", ListKind::Sheet},
+    {"version", ListKind::Atoms},
+    {"uuid", ListKind::Atoms},
+    {"title_block", ListKind::TitleBlock},
+    {"lib_symbols", ListKind::LibSymbols},
+    {"symbol_instances", ListKind::SymbolInstances},
+};
+constexpr OpenRule kSymbolRules[] = {
+    {"property", ListKind::Property}, {"lib_id", ListKind::Atoms},
+    {"uuid", ListKind::Atoms},        {"unit", ListKind::Atoms},
+    {"at", ListKind::Atoms},          {"instances", ListKind::Instances},
+    {"lib_name", ListKind::Atoms},    {"power", ListKind::Atoms},
+};
+constexpr OpenRule kSheetRules[] = {
+    {"property", ListKind::Property},
+    {"uuid", ListKind::Atoms},
+};
+constexpr OpenRule kPathRules[] = {
+    {"reference", ListKind::Atoms},
+    {"unit", ListKind::Atoms},
+    {"value", ListKind::Atoms},
+    {"footprint", ListKind::Atoms},
+};
+
+template <std::size_t N>
+ListKind FindRule(const OpenRule (&rules)[N], std::string_view head) {
+    for (const OpenRule& rule : rules)
+        if (rule.head == head) return rule.kind;
+    return ListKind::Skipped;
+}
+
+// What a list with this head is inside a list of kind `parent`.
+ListKind KindOf(ListKind parent, std::string_view head) {
+    switch (parent) {
+        case ListKind::Any:
+            return ListKind::Any;
+        case ListKind::File:
+            return FindRule(kFileRules, head);
+        case ListKind::Symbol:
+            return FindRule(kSymbolRules, head);
+        case ListKind::Sheet:
+            return FindRule(kSheetRules, head);
+        case ListKind::Path:
+            return FindRule(kPathRules, head);
+        case ListKind::TitleBlock:
+            return head == "title" ? ListKind::Atoms : ListKind::Skipped;
+        case ListKind::LibSymbols:
+            return head == "symbol" ? ListKind::Symbol : ListKind::Skipped;
+        case ListKind::Property:
+            return head == "id" ? ListKind::Atoms : ListKind::Skipped;
+        case ListKind::Instances:
+            return head == "project" ? ListKind::Project : ListKind::Skipped;
+        case ListKind::Project:
+        case ListKind::SymbolInstances:
+            return head == "path" ? ListKind::Path : ListKind::Skipped;
+        case ListKind::Skipped:
+        case ListKind::Atoms:
+            break;
+    }
+    return ListKind::Skipped;
+}
+
 class Parser {
   public:
-    Parser(std::string_view text, SexprParser::Work& work)
-        : text_(text), tokens_(work.tokens), lastItem_(work.lastItem), work_(work) {
-        tokens_.clear();
-        lastItem_.clear();
+    Parser(std::string_view text, SexprParser::Work& work, SexprDetail detail)
+        : text_(text), work_(work), pending_(work.pending), detail_(detail) {
+        work_.clear();
     }
 
     bool run(std::string& error, std::size_t& errorLine);
 
   private:
+    // A list being read: where it begins, where its items start among the pending ones,
+    // what it is, and whether its head has been seen.
+    struct Open {
+        std::size_t begin;
+        std::size_t firstPending;
+        ListKind kind;
+        bool decided;
+    };
+
     bool lists();
     bool atom(SexprNode& out);
-    std::size_t add(const SexprNode& node, std::size_t parent);
-    void levels() const;
+    bool decide(std::vector<Open>& open, std::string_view head);
+    bool close(std::vector<Open>& open, std::size_t end);
     void skipBlanks() {
         while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
     }
@@ -55,9 +172,9 @@ class Parser {
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::vector<Token>& tokens_;
-    std::vector<std::size_t>& lastItem_;
     SexprParser::Work& work_;
+    std::vector<SexprNode>& pending_;
+    SexprDetail detail_;
     std::string error_;
     std::size_t errorAt_ = 0;
 };
@@ -71,8 +188,13 @@ bool Parser::run(std::string& error, std::size_t& errorLine) {
         if (pos_ < text_.size()) ok = fail(pos_, "bytes after the end of the list");
     }
     if (ok) {
-        levels();
+        work_.root = pending_.back();
         return true;
+    }
+    // A passed-over list only knows that it is not whole: a whole parse finds where.
+    if (detail_ != SexprDetail::Whole) {
+        SexprParser::Work work;
+        return Parser(text_, work, SexprDetail::Whole).run(error, errorLine);
     }
     error = error_;
     errorLine = 1;
@@ -84,100 +206,101 @@ bool Parser::run(std::string& error, std::size_t& errorLine) {
     return false;
 }
 
-// Appends a token as the last item of `parent` (none for the root); returns its index.
-std::size_t Parser::add(const SexprNode& node, std::size_t parent) {
-    const std::size_t index = tokens_.size();
-    tokens_.push_back({node, 0, 0, 0});
-    lastItem_.push_back(0);
-    if (index > 0) {
-        Token& p = tokens_[parent];
-        if (p.itemCount++ == 0)
-            p.firstItem = index;
-        else
-            tokens_[lastItem_[parent]].nextSibling = index;
-        lastItem_[parent] = index;
+// The innermost open list has met its first item: with `head` (empty when that item is a
+// list) it is opened or passed over up to its end. False when the bytes end before it does.
+bool Parser::decide(std::vector<Open>& open, std::string_view head) {
+    Open& list = open.back();
+    list.decided = true;
+    list.kind = KindOf(open[open.size() - 2].kind, head);
+    if (list.kind != ListKind::Skipped) return true;
+    const std::size_t end = EndOfSkippedList(text_, pos_);
+    if (end == std::string_view::npos) return fail(pos_, "a list is not closed");
+    pos_ = end;
+    pending_.resize(list.firstPending);  // a passed-over list keeps no items
+    return close(open, end);
+}
+
+// The innermost open list ends at `end`: its items go to the tree side by side, and the list
+// becomes the last pending item of its parent.
+bool Parser::close(std::vector<Open>& open, std::size_t end) {
+    const Open list = open.back();
+    open.pop_back();
+    const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(list.firstPending);
+    SexprNode node;
+    node.list = true;
+    node.begin = list.begin;
+    node.end = end;
+    if (first != pending_.end()) {
+        std::vector<SexprNode>& block =
+            work_.roomFor(static_cast<std::size_t>(pending_.end() - first));
+        const std::size_t at = block.size();
+        block.insert(block.end(), first, pending_.end());
+        node.items = std::span<const SexprNode>(block.data() + at, block.size() - at);
+        pending_.erase(first, pending_.end());
     }
-    return index;
+    pending_.push_back(node);
+    return true;
 }
 
 // The whole file's lists, with a stack of open ones instead of recursion, so that no file
 // can exhaust the stack.
 bool Parser::lists() {
-    std::vector<std::size_t> open;
-    SexprNode root;
-    root.list = true;
-    root.begin = pos_++;
-    open.push_back(add(root, 0));
+    std::vector<Open> open;
+    const ListKind rootKind = detail_ == SexprDetail::Whole ? ListKind::Any : ListKind::File;
+    open.push_back({pos_++, 0, rootKind, true});
     while (!open.empty()) {
         skipBlanks();
-        if (pos_ >= text_.size())
-            return fail(tokens_[open.back()].node.begin, "a list is not closed");
+        if (pos_ >= text_.size()) return fail(open.back().begin, "a list is not closed");
         const char c = text_[pos_];
         if (c == ')') {
-            tokens_[open.back()].node.end = ++pos_;
-            open.pop_back();
+            if (!close(open, ++pos_)) return false;
+            continue;
+        }
+        if (c == '(') {
+            if (!open.back().decided) {  // a list without a head is nothing a schematic reads
+                const std::size_t depth = open.size();
+                if (!decide(open, {})) return false;
+                if (open.size() < depth) continue;  // passed over
+            }
+            open.push_back({pos_++, pending_.size(), ListKind::Skipped, false});
             continue;
         }
         SexprNode item;
-        if (c == '(') {
-            item.list = true;
-            item.begin = pos_++;
-            open.push_back(add(item, open.back()));
-        } else if (!atom(item)) {
-            return false;
-        } else {
-            add(item, open.back());
-        }
+        if (!atom(item)) return false;
+        pending_.push_back(item);
+        if (!open.back().decided && !decide(open, item.raw(text_))) return false;
     }
     return true;
 }
 
-// Level by level: the items of each list are placed side by side at the end of the block,
-// which is reserved whole, so no node moves once placed.
-void Parser::levels() const {
-    std::vector<SexprNode>& nodes = work_.nodes;
-    std::vector<std::size_t>& tokenOf = work_.tokenOf;
-    nodes.clear();
-    tokenOf.clear();
-    nodes.reserve(tokens_.size());
-    tokenOf.reserve(tokens_.size());
-    nodes.push_back(tokens_[0].node);
-    tokenOf.push_back(0);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Token& t = tokens_[tokenOf[i]];
-        if (t.itemCount == 0) continue;
-        const std::size_t first = nodes.size();
-        for (std::size_t k = t.firstItem; k != 0; k = tokens_[k].nextSibling) {
-            nodes.push_back(tokens_[k].node);
-            tokenOf.push_back(k);
-        }
-        nodes[i].items = std::span<const SexprNode>(nodes.data() + first, t.itemCount);
-    }
-}
+// What each byte is outside quotes: a byte of an atom, a byte that ends one (a blank, a
+// parenthesis, a quote), or a byte that no schematic holds (a control byte).
+enum class ByteClass : std::uint8_t { Atom, Stop, Stray };
+
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> out{};
+    for (int c = 0; c < 0x20; ++c) out[static_cast<std::size_t>(c)] = ByteClass::Stray;
+    out[0x7F] = ByteClass::Stray;
+    for (char c : {' ', '\t', '\n', '\r', '(', ')', '"'})
+        out[static_cast<unsigned char>(c)] = ByteClass::Stop;
+    return out;
+}();
 
 bool Parser::atom(SexprNode& out) {
     out.begin = pos_;
     if (text_[pos_] == '"') {
         out.quoted = true;
-        for (++pos_; pos_ < text_.size(); ++pos_) {
-            const char c = text_[pos_];
-            if (c == '\\') {
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n' && text_[pos_ + 1] != '\r')
-                    ++pos_;
-                continue;
-            }
-            if (c == '\n' || c == '\r') break;
-            if (c == '"') {
-                out.end = ++pos_;
-                return true;
-            }
-        }
-        return fail(out.begin, "a quoted text is not closed on its line");
+        pos_ = EndOfQuotedText(text_, pos_);
+        if (pos_ == std::string_view::npos)
+            return fail(out.begin, "a quoted text is not closed on its line");
+        out.end = pos_;
+        return true;
     }
-    while (pos_ < text_.size() && !IsBlank(text_[pos_]) && text_[pos_] != '(' &&
-           text_[pos_] != ')' && text_[pos_] != '"') {
-        const auto byte = static_cast<unsigned char>(text_[pos_]);
-        if (byte < 0x20 || byte == 0x7F) return fail(pos_, "a byte that no schematic holds");
+    const std::size_t size = text_.size();
+    while (pos_ < size) {
+        const ByteClass kind = kByteClass[static_cast<unsigned char>(text_[pos_])];
+        if (kind == ByteClass::Stop) break;
+        if (kind == ByteClass::Stray) return fail(pos_, "a byte that no schematic holds");
         ++pos_;
     }
     out.end = pos_;
@@ -201,6 +324,7 @@ const SexprNode* SexprNode::child(std::string_view text, std::string_view name) 
 }
 
 std::string DecodeSexprText(std::string_view raw) {
+    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
     std::string out;
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -293,19 +417,22 @@ SexprParser::SexprParser() : work_(std::make_unique<Work>()) {}
 SexprParser::~SexprParser() = default;
 
 const SexprNode* SexprParser::parse(std::string_view text, std::string& error,
-                                    std::size_t& errorLine) {
-    if (!Parser(text, *work_).run(error, errorLine)) return nullptr;
-    return &work_->nodes.front();
+                                    std::size_t& errorLine, SexprDetail detail) {
+    if (!Parser(text, *work_, detail).run(error, errorLine)) return nullptr;
+    return &work_->root;
 }
 
 SexprTree SexprParser::take() {
-    return SexprTree(std::move(work_->nodes));
+    SexprTree tree(std::move(work_->blocks), work_->root);
+    work_->blocks.clear();
+    work_->block = 0;
+    return tree;
 }
 
 std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
-                                    std::size_t& errorLine) {
+                                    std::size_t& errorLine, SexprDetail detail) {
     SexprParser parser;
-    if (!parser.parse(text, error, errorLine)) return std::nullopt;
+    if (!parser.parse(text, error, errorLine, detail)) return std::nullopt;
     return parser.take();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,17 +41,25 @@ std::string DecodeSexprText(std::string_view raw);
 // byte as it is.
 std::string EncodeSexprText(std::string_view text);
 
-// The nodes of a parsed file in one block, level by level, so that the items of every list
-// lie side by side; the first node is the file's list. Moving the tree keeps the nodes
-// where they are.
+// The nodes of a parsed file, in blocks that never move: the items of each list side by
+// side. Moving the tree keeps the nodes where they are.
 class SexprTree {
   public:
-    explicit SexprTree(std::vector<SexprNode> nodes) : nodes_(std::move(nodes)) {}
-    const SexprNode& root() const { return nodes_.front(); }
+    SexprTree(std::vector<std::vector<SexprNode>> blocks, const SexprNode& root)
+        : blocks_(std::move(blocks)), root_(std::make_unique<SexprNode>(root)) {}
+    const SexprNode& root() const { return *root_; }
 
   private:
-    std::vector<SexprNode> nodes_;
+    std::vector<std::vector<SexprNode>> blocks_;
+    std::unique_ptr<SexprNode> root_;
 };
+
+// How much of a file a parse takes apart. `Schematic` opens only the lists that the reader
+// and the editor of schematics look into (the title, the library symbols' names and power
+// flags, placed symbols' ids, positions, properties and instances, sheets, the KiCad 6
+// instance list) and keeps every other list as its head alone, passing over its bytes;
+// it accepts and refuses exactly the files that `Whole` does.
+enum class SexprDetail { Whole, Schematic };
 
 // Parses files one after another into memory it keeps from one file to the next (a
 // hierarchy's files are of one kind, and a large one would otherwise be given fresh pages
@@ -63,7 +72,8 @@ class SexprParser {
     SexprParser& operator=(const SexprParser&) = delete;
 
     // As ParseSexpr; the root of the tree, or nullptr on a fault.
-    const SexprNode* parse(std::string_view text, std::string& error, std::size_t& errorLine);
+    const SexprNode* parse(std::string_view text, std::string& error, std::size_t& errorLine,
+                           SexprDetail detail = SexprDetail::Whole);
     // The parsed nodes, taken away as a tree of their own.
     SexprTree take();
 
@@ -76,7 +86,8 @@ class SexprParser {
 // Parses a whole file: one list, with nothing but blanks after it. On a fault, `error` says
 // what and `errorLine` where (counted from 1), and nothing is returned.
 std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
-                                    std::size_t& errorLine);
+                                    std::size_t& errorLine,
+                                    SexprDetail detail = SexprDetail::Whole);
 
 // True when the text starts as a .kicad_sch file does.
 bool LooksLikeSexprSchematic(std::string_view firstBytes);

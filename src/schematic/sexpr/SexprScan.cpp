@@ -1,0 +1,132 @@
+#include "SexprScan.h"
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zelvane {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// A control byte that only a quoted text may hold: below a space, but not a blank.
+bool IsStrayControl(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+}
+
+#if defined(__SSE2__)
+// One bit per byte of the 64 at `p` that is '(', ')', '"' or a stray control byte.
+std::uint64_t StopBytes(const char* p) {
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i close = _mm_set1_epi8(')');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+        const __m128i blank = _mm_or_si128(
+            _mm_cmpeq_epi8(v, tab), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, del)),
+                         _mm_andnot_si128(blank, control)));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                << (16 * k);
+    }
+    return mask;
+}
+#endif
+
+}  // namespace
+
+std::size_t EndOfQuotedText(std::string_view text, std::size_t at) {
+    const std::size_t size = text.size();
+    std::size_t p = at + 1;
+#if defined(__SSE2__)
+    // Up to the first quote, backslash or line end, 16 bytes at a time.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (size - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            p += static_cast<std::size_t>(__builtin_ctz(mask));
+            break;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < size; ++p) {
+        const char c = text[p];
+        if (c == '"') return p + 1;
+        if (c == '\n' || c == '\r') return npos;
+        if (c == '\\' && p + 1 < size && text[p + 1] != '\n' && text[p + 1] != '\r') ++p;
+    }
+    return npos;
+}
+
+std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
+    std::size_t depth = 1;
+    std::size_t pos = from;
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    while (size - pos >= 64) {
+        std::uint64_t mask = StopBytes(text.data() + pos);
+        bool moved = false;
+        while (mask != 0) {
+            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(mask));
+            const char c = text[at];
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) return at + 1;
+            } else if (c == '"') {
+                const std::size_t end = EndOfQuotedText(text, at);
+                if (end == npos) return npos;
+                if (end - pos >= 64) {  // the text runs into the next block: go on after it
+                    pos = end;
+                    moved = true;
+                    break;
+                }
+                mask &= ~std::uint64_t{0} << (end - pos);
+                continue;
+            } else {
+                return npos;
+            }
+            mask &= mask - 1;
+        }
+        if (!moved) pos += 64;
+    }
+#endif
+    while (pos < size) {
+        const char c = text[pos];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0) return pos + 1;
+        } else if (c == '"') {
+            pos = EndOfQuotedText(text, pos);
+            if (pos == npos) return npos;
+            continue;
+        } else if (IsStrayControl(static_cast<unsigned char>(c))) {
+            return npos;
+        }
+        ++pos;
+    }
+    return npos;
+}
+
+}  // namespace zelvane

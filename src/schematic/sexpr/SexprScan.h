@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zelvane {
+
+// Where a list ends that the reader passes over without taking it apart: `from` is just
+// inside it, after its '(' and any items already read. Returns one past its ')', or
+// std::string_view::npos when the bytes up to the end of the text are not a whole list
+// (an open list or quoted text, or a byte that no schematic holds outside quotes). The
+// bytes are taken 64 at a time where SSE2 is there: only parentheses, quotes and control
+// bytes stop the scan.
+std::size_t EndOfSkippedList(std::string_view text, std::size_t from);
+
+// One past the closing quote of the quoted text whose opening quote is at `at`, or npos
+// when the line or the text ends first. A backslash keeps the next byte in the text,
+// unless that byte ends the line.
+std::size_t EndOfQuotedText(std::string_view text, std::size_t at);
+
+}  // namespace zelvane
