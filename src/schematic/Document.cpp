@@ -76,6 +76,7 @@ void Document::clear() {
     fieldNames_.clear();
     texts_.clear();
     format_ = SchematicFormat::Legacy;
+    rootListsUses_ = false;
     ++generation_;
 }
 

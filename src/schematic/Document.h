@@ -90,6 +90,10 @@ class Document {
     // The format of the files read since the last clear() (Legacy after it).
     SchematicFormat format() const { return format_; }
     void setFormat(SchematicFormat format) { format_ = format; }
+    // A KiCad 6 root: it lists the reference, value and footprint of every use of a symbol
+    // in the hierarchy (`symbol_instances`), which a save keeps up to date.
+    bool rootListsUses() const { return rootListsUses_; }
+    void setRootListsUses(bool lists) { rootListsUses_ = lists; }
 
     // Changes with every clear(); lets views notice that records they point to are gone.
     std::uint64_t generation() const { return generation_; }
@@ -120,6 +124,7 @@ class Document {
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
     SchematicFormat format_ = SchematicFormat::Legacy;
+    bool rootListsUses_ = false;
     // Kept up to date as contents are made and grouped, so that no edit waits for them.
     // Per Serial: the Serial of its group's first content (the group's number).
     std::vector<std::uint32_t> groupOf_;

@@ -7,7 +7,7 @@
 namespace zelvane {
 
 FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& names,
-                  bool footprintsInvisible) {
+                  bool footprintsInvisible, SexprParser& parser) {
     FilePlan plan;
     plan.fileName = target.fileName;
     plan.changedOnDisk = ChangedSinceLoad(target, now);
@@ -18,7 +18,7 @@ FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& na
     plan.cannotReplace = std::move(now.cannotReplace);
     plan.oldBytes = std::move(now.bytes);
     plan.copy = LooksLikeSexprSchematic(plan.oldBytes)
-                    ? EditSexprSheet(plan.oldBytes, target.blocks, names, plan.fileName,
+                    ? EditSexprSheet(plan.oldBytes, parser, target.blocks, names, plan.fileName,
                                      target.oldInstances)
                     : CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
     return plan;
@@ -42,9 +42,10 @@ std::string CannotSaveText(const std::vector<FilePlan>& plans) {
 
 std::vector<FilePlan> PlanSave(const Document& doc, UserPort& port, FileLayer& fs) {
     std::vector<FilePlan> plans;
+    SexprParser parser;
     for (const SaveTarget& target : FindSaveTargets(doc, fs))
         plans.push_back(PlanFile(target, ReadSheetFile(fs, target.fileName), doc.fieldNames(),
-                                 port.footprintsInvisible()));
+                                 port.footprintsInvisible(), parser));
     return plans;
 }
 

@@ -14,6 +14,8 @@
 
 namespace zelvane {
 
+class SexprParser;
+
 // What a save would do to one sheet file: its content now, the content the save would
 // write and the lines that differ. Computed in memory; nothing is written.
 struct FilePlan {
@@ -44,8 +46,9 @@ std::string CannotSaveText(const FilePlan& plan);
 
 // The plan for one file that a save visits.
 // `names` names the document's named fields.
+// A .kicad_sch file is parsed with `parser`, whose memory a save keeps for its next file.
 FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& names,
-                  bool footprintsInvisible);
+                  bool footprintsInvisible, SexprParser& parser);
 
 // The plans of every sheet file a save would visit now (those with a modified component),
 // in the order the save visits them, whether or not their bytes change. The footprint

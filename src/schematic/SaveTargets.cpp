@@ -80,7 +80,7 @@ std::vector<SaveTarget> TargetFinder::run() {
     // visited whenever a component is modified.
     PKSheet root = nullptr;
     for (PKSheet s = doc_.fSheet(); s; s = s->ps) root = s;
-    const bool rootLists = doc_.format() == SchematicFormat::Sexpr && root && !marked.empty();
+    const bool rootLists = doc_.rootListsUses() && root && !marked.empty();
     if (rootLists) marked.insert(root);
     std::vector<SaveTarget> targets;
     std::set<FileIdentity> done;

@@ -10,6 +10,7 @@
 #include "PosixFileLayer.h"
 #include "ReplacementFile.h"
 #include "SavePlan.h"
+#include "SexprTree.h"
 
 namespace zelvane {
 
@@ -49,6 +50,7 @@ class Saver {
     UserPort& port_;
     FileLayer& fs_;
     std::vector<SaveTarget> targets_;
+    SexprParser parser_;  // for .kicad_sch files, one after another
     // Per target: the file as the user agreed to overwrite it, when it was asked about.
     std::vector<std::optional<FileStamp>> confirmed_;
     std::vector<std::optional<std::vector<std::string>>> reported_;  // blocks without record
@@ -126,7 +128,7 @@ bool Saver::planRound() {
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const SaveTarget& target = targets_[i];
         FilePlan plan = PlanFile(target, ReadSheetFile(fs_, target.fileName), doc_.fieldNames(),
-                                 hideFootprints);
+                                 hideFootprints, parser_);
         // Also for a file that keeps its bytes: an edit that found no block is not saved.
         reportUnknown(i, plan);
         if (!plan.rewrite()) continue;

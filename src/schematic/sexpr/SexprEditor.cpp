@@ -327,15 +327,15 @@ void Editor::finish() {
 
 }  // namespace
 
-SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
-                         const std::string& fileName,
+SheetCopy EditSexprSheet(std::string_view input, SexprParser& parser, const BlockLookup& blocks,
+                         const FieldNames& names, const std::string& fileName,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
     std::string error;
     std::size_t line = 0;
-    const std::optional<SexprTree> tree = ParseSexpr(input, error, line, SexprDetail::Schematic);
-    if (!tree)
+    const SexprNode* const top = parser.parse(input, error, line, SexprDetail::Schematic);
+    if (!top)
         throw IoError("Cannot save " + fileName + ": line " + std::to_string(line) + ": " + error);
-    return Editor(input, blocks, names, oldInstances).run(tree->root());
+    return Editor(input, blocks, names, oldInstances).run(*top);
 }
 
 }  // namespace zelvane

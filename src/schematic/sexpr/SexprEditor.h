@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "FieldNames.h"
+#include "SexprTree.h"
 #include "SheetCopier.h"
 
 namespace zelvane {
@@ -19,8 +20,9 @@ namespace zelvane {
 //
 // `oldInstances` (see SaveTarget): in a KiCad 6 root, the value and footprint that its
 // symbol_instances give a listed use, where not empty, take the record's texts.
-SheetCopy EditSexprSheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
-                         const std::string& fileName,
+// `parser` parses it (its memory is kept for the next file).
+SheetCopy EditSexprSheet(std::string_view input, SexprParser& parser, const BlockLookup& blocks,
+                         const FieldNames& names, const std::string& fileName,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances);
 
 }  // namespace zelvane

@@ -182,6 +182,7 @@ void SexprReader::readRootData(std::string_view text, const SexprNode& top) {
         rootUuid_ = DecodeSexprText(uuid->items[1].raw(text));
     const SexprNode* instances = top.child(text, "symbol_instances");
     if (!instances) return;
+    doc_.setRootListsUses(true);
     for (const SexprNode& p : instances->items) {
         if (p.head(text) != "path" || p.items.size() < 2) continue;
         OldInstance use;
