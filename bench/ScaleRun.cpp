@@ -153,6 +153,7 @@ void ScaleRun::freshProcessLoad() {
     put("minor page faults of the fresh-process load", ResultTable::count(faults));
     put("minor page faults of the fresh-process load per 1,000 components",
         ResultTable::perThousand(static_cast<double>(faults), n));
+    put("minor page faults of the huge-page load (for comparison)", ResultTable::count(hugeFaults));
 }
 
 Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <stdexcept>
 
 #include "HierarchyTexts.h"
@@ -125,7 +124,11 @@ std::string SexprHierarchyGenerator::sheetFile(std::size_t index, const Quota& q
         if (chance(45)) powerSymbol(items, index);
         graphics(items);
     }
+    return assemble(index == 0, fileUuid, items);
+}
 
+std::string SexprHierarchyGenerator::assemble(bool root, const std::string& fileUuid,
+                                              const FileItems& items) const {
     std::string out;
     out.reserve(items.symbols.size() + items.wires.size() + items.sheets.size() + 65536);
     header(out, fileUuid);
@@ -137,7 +140,7 @@ std::string SexprHierarchyGenerator::sheetFile(std::size_t index, const Quota& q
          {&items.texts, &items.junctions, &items.noConnects, &items.wires, &items.labels,
           &items.globalLabels, &items.symbols, &items.sheets})
         out += *kind;
-    if (index == 0) {
+    if (root) {
         top.open("sheet_instances");
         top.open("path \"/\"");
         top.leaf("page \"1\"");

@@ -43,6 +43,8 @@ class SexprHierarchyGenerator {
 
     std::string fileName(std::size_t index) const;
     std::string sheetFile(std::size_t index, const Quota& quota);
+    // The file's text: header, library copies, then the items kind by kind.
+    std::string assemble(bool root, const std::string& fileUuid, const FileItems& items) const;
     void header(std::string& out, const std::string& fileUuid) const;
     void sheetBlock(FileItems& items, std::size_t parent, const SheetRef& ref);
     // Writes one part (all its units); returns the number of records it gives per use.
