@@ -236,14 +236,14 @@ std::size_t SexprHierarchyGenerator::part(FileItems& items, std::size_t file, st
 
     SexprLayout out(items.symbols, 1);
     for (int unit = 1; unit <= kind.units; ++unit) {
-        const std::string at = coord();
-        const std::string refAt = coord();
-        const std::string valueAt = coord();
+        const Point place = point();
+        const std::string at = Text(place);
         const bool upright = chance(70);
         const std::string angle = upright ? " 0" : " 90";
         placedHead(out, kind.symbol, at + angle, unit, upright);
-        out.property("Reference", refs.front(), refAt + " 0", false, "left");
-        out.property("Value", value, valueAt + " 0", false, "left");
+        // Where KiCad's autoplacement puts them: right of the body, one above the other.
+        out.property("Reference", refs.front(), Text(place, 254, -127) + " 0", false, "left");
+        out.property("Value", value, Text(place, 254, 127) + " 0", false, "left");
         out.property("Footprint", footprint, at + angle, true);
         out.property("Datasheet", datasheet, at + angle, true);
         out.property("Description", lib.description, at + angle, true);
@@ -261,8 +261,9 @@ void SexprHierarchyGenerator::powerSymbol(FileItems& items, std::size_t file) {
     const LibraryPart& lib =
         items.library.try_emplace("power:" + net, PowerPartOf(net, flag)).first->second;
     const std::vector<std::string> refs = references(file, lib.prefix);
-    const std::string at = coord();
-    const std::string netAt = coord();
+    const Point place = point();
+    const std::string at = Text(place);
+    const std::string netAt = Text(place, 0, 381);
 
     SexprLayout out(items.symbols, 1);
     placedHead(out, lib.libId, at + " 0", 1, false);
@@ -387,10 +388,14 @@ void SexprHierarchyGenerator::graphics(FileItems& items) {
 }
 
 // On KiCad's 1.27 mm grid, over about the area of the legacy generator's drawings.
-std::string SexprHierarchyGenerator::coord() {
+SexprHierarchyGenerator::Point SexprHierarchyGenerator::point() {
     const auto x = static_cast<long>(2540 + 127 * draw(300));
     const auto y = static_cast<long>(2540 + 127 * draw(200));
-    return Millimetres(x) + " " + Millimetres(y);
+    return {x, y};
+}
+
+std::string SexprHierarchyGenerator::Text(Point p, long dx, long dy) {
+    return Millimetres(p.x + dx) + " " + Millimetres(p.y + dy);
 }
 
 std::string SexprHierarchyGenerator::uuid() {

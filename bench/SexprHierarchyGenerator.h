@@ -60,7 +60,13 @@ class SexprHierarchyGenerator {
 
     std::uint64_t draw(std::uint64_t n) { return rng_() % n; }
     bool chance(int percent) { return draw(100) < static_cast<std::uint64_t>(percent); }
-    std::string coord();
+    // A point in hundredths of a millimetre, and as "X Y" in millimetres, moved by (dx, dy).
+    struct Point {
+        long x = 0, y = 0;
+    };
+    Point point();
+    static std::string Text(Point p, long dx = 0, long dy = 0);
+    std::string coord() { return Text(point()); }
     std::string uuid();
     std::string reference(const std::string& prefix);
     // One reference per use of `file`, in the order of its uses.
