@@ -4,7 +4,7 @@
 // progress on standard error.
 //
 //   zelvane_bench [--sizes 10000,100000,1000000] [--per-sheet 200] [--seed 1] [--reps 3]
-//                 [--dir /tmp/zelvane-bench] [--keep]
+//                 [--format legacy|sexpr] [--dir /tmp/zelvane-bench] [--keep]
 //
 // Internal modes, for the child process that measures memory:
 //   zelvane_bench --load-only ROOT   loads ROOT and prints its wall and processor seconds,
@@ -19,11 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchOptions.h"
+#include "ProcessMemory.h"
 #include "QuietUserPort.h"
 #include "ResultTable.h"
 #include "ScaleRun.h"
@@ -39,20 +41,11 @@ struct Options {
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
     std::size_t perSheet = 200;
     std::uint64_t seed = 1;
+    HierarchyFormat format = HierarchyFormat::Legacy;
     int reps = 3;
     std::string dir = "/tmp/zelvane-bench-" + std::to_string(::getpid());
     bool keep = false;
 };
-
-// The peak resident set of this process in KiB (VmHWM). Read here rather than taken from
-// wait4(): a child started by posix_spawn shares its parent's memory until exec, and the
-// kernel carries that peak over into the child's ru_maxrss.
-long PeakResidentKiB() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 int LoadOnly(const std::string& root) {
     Document doc;
@@ -80,14 +73,14 @@ void PrintMachine(std::ostream& os, const Options& opt) {
     struct utsname u {};
     ::uname(&u);
     os << "Machine: " << CpuModel() << ", " << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores, "
-       << u.sysname << ' ' << u.release << ". Files under " << opt.dir << ", " << opt.perSheet
-       << " components per sheet file, seed " << opt.seed << ", best of " << opt.reps
-       << " runs.\n\n";
+       << u.sysname << ' ' << u.release << ". " << FormatCaption(opt.format) << " files under "
+       << opt.dir << ", " << opt.perSheet << " components per sheet file, seed " << opt.seed
+       << ", best of " << opt.reps << " runs.\n\n";
 }
 
 int Usage() {
     std::cerr << "usage: zelvane_bench [--sizes N,N,...] [--per-sheet K] [--seed S] [--reps R]"
-                 " [--dir DIR] [--keep]\n";
+                 " [--format legacy|sexpr] [--dir DIR] [--keep]\n";
     return 2;
 }
 
@@ -119,6 +112,10 @@ int main(int argc, char** argv) {
             opt.reps = std::stoi(args[++i]);
         } else if (a == "--dir") {
             opt.dir = args[++i];
+        } else if (a == "--format") {
+            const std::optional<HierarchyFormat> format = ParseHierarchyFormat(args[++i]);
+            if (!format) return Usage();
+            opt.format = *format;
         } else {
             return Usage();
         }
@@ -134,6 +131,7 @@ int main(int argc, char** argv) {
             so.shape.components = opt.sizes[i];
             so.shape.sheetFiles = std::max<std::size_t>(3, opt.sizes[i] / opt.perSheet);
             so.shape.seed = opt.seed;
+            so.shape.format = opt.format;
             so.reps = opt.reps;
             so.workDir = opt.dir + "/n" + std::to_string(opt.sizes[i]);
             so.keep = opt.keep;

@@ -1,5 +1,6 @@
 #include "BenchOptions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -27,6 +28,10 @@ bool ParseBenchOptions(const std::vector<std::string>& args, BenchOptions& opt,
             opt.reps = std::stoi(value);
         } else if (name == "--dir") {
             opt.dir = value;
+        } else if (name == "--format") {
+            const std::optional<HierarchyFormat> format = ParseHierarchyFormat(value);
+            if (!format) return false;
+            opt.format = *format;
         } else if (!extra || !extra(name, value)) {
             std::cerr << "unknown option " << name << '\n';
             return false;
@@ -50,6 +55,19 @@ bool MeasureEachSize(const BenchOptions& opt, const char* program,
     std::filesystem::current_path("/", ignored);
     std::filesystem::remove_all(opt.dir, ignored);
     return true;
+}
+
+HierarchyShape ShapeFor(const BenchOptions& opt, std::size_t components) {
+    HierarchyShape shape;
+    shape.components = components;
+    shape.sheetFiles = std::max<std::size_t>(3, components / opt.perSheet);
+    shape.format = opt.format;
+    return shape;
+}
+
+std::string FilesCaption(const BenchOptions& opt) {
+    return FormatCaption(opt.format) + " files of " + std::to_string(opt.perSheet) +
+           " components each";
 }
 
 std::vector<std::string> SizeColumns(const std::vector<std::size_t>& sizes) {

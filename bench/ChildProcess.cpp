@@ -82,6 +82,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, bool capture,
     run.seconds = watch.seconds();
     run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    run.minorFaults = usage.ru_minflt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw Failure("failed", argv);
     return run;
 }

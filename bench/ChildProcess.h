@@ -9,6 +9,7 @@ namespace zelvane::bench {
 struct ChildRun {
     double seconds = 0;     // wall time from start to exit
     double cpuSeconds = 0;  // its user and system time
+    long minorFaults = 0;   // its minor page faults (ru_minflt)
     std::string output;     // its standard output, when captured
 };
 

@@ -4,7 +4,7 @@
 // the load. Prints a Markdown table on standard output and progress on standard error.
 //
 //   zelvane_cli_bench [--sizes 10000,100000,200000] [--per-sheet 200] [--reps 3]
-//                     [--dir /tmp/zelvane-cli-bench] [--cli PATH]
+//                     [--format legacy|sexpr] [--dir /tmp/zelvane-cli-bench] [--cli PATH]
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 #include "BenchOptions.h"
 #include "ChildProcess.h"
-#include "HierarchyGenerator.h"
+#include "HierarchyShape.h"
 #include "ResultTable.h"
 #include "Stopwatch.h"
 
@@ -48,16 +48,25 @@ Timing Timed(const std::vector<std::string>& argv) {
     return t;
 }
 
+// The texts of one column of `zelvane-cli list ROOT`, one per row (the header left out).
+std::vector<std::string> ListColumn(const Options& opt, const std::string& root,
+                                    const std::string& column) {
+    std::istringstream lines(
+        RunChild({opt.cli, "list", root, "-q", "--columns", column}, true).output);
+    std::vector<std::string> texts;
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) texts.push_back(line);
+    return texts;
+}
+
 void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t column) {
     const std::string work = opt.dir + "/n" + std::to_string(n);
     const std::string hierarchy = work + "/hierarchy";
     const std::string copy = work + "/copy";
     fs::remove_all(work);
     std::cerr << "[" << n << "] writing the hierarchy\n";
-    HierarchyShape shape;
-    shape.components = n;
-    shape.sheetFiles = std::max<std::size_t>(3, n / opt.perSheet);
-    const GeneratedHierarchy g = HierarchyGenerator(shape).write(hierarchy);
+    const GeneratedHierarchy g = WriteHierarchy(ShapeFor(opt, n), hierarchy);
     ::sync();  // no writeback of the new files during the timed runs
     fs::current_path(hierarchy);
     auto put = [&](const std::string& row, const std::string& figure,
@@ -75,12 +84,8 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
         wcT.take(a.wall, a.cpu);
         listT.take(b.wall, b.cpu);
     }
-    // The rows printed: one per component and the header.
-    std::istringstream lines(
-        RunChild({opt.cli, "list", g.root, "-q", "--columns", "ref"}, true).output);
-    std::size_t rows = 0;
-    for (std::string line; std::getline(lines, line);) ++rows;
-    if (rows != g.components + 1) throw std::runtime_error("list printed a wrong number of rows");
+    if (ListColumn(opt, g.root, "Ref").size() != g.components)
+        throw std::runtime_error("list printed a wrong number of rows");
     put("`wc -l` over all files (floor)", ResultTable::millis(wcT));
     put("`zelvane-cli list ROOT > /dev/null`", ResultTable::millis(listT));
     put("list / `wc -l`", ResultTable::ratio(listT, wcT), "≤ 3×");
@@ -92,6 +97,7 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     }();
     const std::vector<std::string> sync = With({"sync"}, copy + "/", g.files);
     Timing copyT, setT;
+    std::string fp;
     for (int i = 0; i < opt.reps; ++i) {
         fs::remove_all(copy);
         fs::create_directories(copy);
@@ -101,12 +107,15 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
         RunChild(sync);
         copyT.take(watch.seconds(), watch.cpuSeconds());
         // Every footprint changes: the text alternates from run to run.
-        const std::string fp = i % 2 ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm" : "Package_DFN:QFN-32";
+        fp = i % 2 ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm" : "Package_DFN:QFN-32";
         ::sync();
         Timing s = Timed({opt.cli, "set", g.root, "-q", "--set", "Footprint=" + fp});
         setT.take(s.wall, s.cpu);
     }
     fs::remove_all(copy);
+    // What the last set wrote reads back on every row.
+    for (const std::string& footprint : ListColumn(opt, g.root, "Footprint"))
+        if (footprint != fp) throw std::runtime_error("set left a footprint unchanged");
     put("`cp` + `sync` of all files (floor)", ResultTable::millis(copyT));
     put("`zelvane-cli set ROOT --set Footprint=…` (every component)", ResultTable::millis(setT));
     put("set / (`cp` + `sync`)", ResultTable::ratio(setT, copyT), "≤ 3×");
@@ -127,7 +136,7 @@ int main(int argc, char** argv) {
         });
     if (!ok) {
         std::cerr << "usage: zelvane_cli_bench [--sizes N,...] [--per-sheet K] [--reps R] "
-                     "[--dir DIR] [--cli PATH]\n";
+                     "[--format legacy|sexpr] [--dir DIR] [--cli PATH]\n";
         return 2;
     }
     opt.cli = fs::absolute(opt.cli).string();
@@ -136,8 +145,7 @@ int main(int argc, char** argv) {
             Measure(opt, n, table, column);
         }))
         return 1;
-    std::cout << "Files of " << opt.perSheet << " components each; best of " << opt.reps
-              << " runs.\n\n";
+    std::cout << "zelvane-cli on " << FilesCaption(opt) << "; best of " << opt.reps << " runs.\n\n";
     table.print(std::cout);
     return 0;
 }

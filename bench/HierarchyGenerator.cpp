@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "HierarchyTexts.h"
+
 namespace zelvane::bench {
 
 namespace {
@@ -77,19 +79,6 @@ const std::vector<PartKind>& PartKinds() {
     return kinds;
 }
 
-const std::array<const char*, 8> kSheetNames = {"Power", "MCU",   "Sensors", "Channel",
-                                                "USB",   "Audio", "Motor",   "Display"};
-const std::array<const char*, 6> kNetNames = {"SDA", "SCL", "MISO", "MOSI", "RESET", "EN"};
-const std::array<const char*, 4> kMpns = {"RC0603FR-0710KL", "GRM188R71H104KA93D", "LM358DR",
-                                          "SN74HC00DR"};
-
-// Weight drawn from PartKinds(): a number in [0, sum of weights).
-int TotalWeight() {
-    int sum = 0;
-    for (const PartKind& k : PartKinds()) sum += k.weight;
-    return sum;
-}
-
 // Appends the parts and a line end.
 template <class... Parts>
 void Line(std::string& out, const Parts&... parts) {
@@ -103,19 +92,19 @@ HierarchyGenerator::HierarchyGenerator(HierarchyShape shape) : shape_(shape), rn
     if (shape_.sheetFiles == 0) throw std::invalid_argument("a hierarchy needs a root file");
 }
 
-// Shares the records out: one share per sheet block that leads to a file, so the repeated
-// file's share counts twice; the rest goes to the root.
-std::vector<HierarchyGenerator::Quota> HierarchyGenerator::plan() const {
-    const std::size_t m = shape_.sheetFiles;
+// One share per sheet block that leads to a file, so the repeated file's share counts
+// twice; the rest goes to the root.
+std::vector<HierarchyGenerator::Quota> HierarchyGenerator::Plan(const HierarchyShape& shape) {
+    const std::size_t m = shape.sheetFiles;
     std::vector<Quota> quotas(m);
     for (std::size_t k = 1; k < m; ++k) quotas[(k - 1) / kFanOut].children.push_back({k, false});
     const bool repeat = m >= 2;
     if (repeat) quotas[0].children.push_back({m - 1, true});
 
     const std::size_t readings = m + (repeat ? 1 : 0);
-    const std::size_t share = shape_.components / readings;
+    const std::size_t share = shape.components / readings;
     for (Quota& q : quotas) q.records = share;
-    quotas[0].records += shape_.components - share * readings;
+    quotas[0].records += shape.components - share * readings;
     return quotas;
 }
 
@@ -133,7 +122,7 @@ GeneratedHierarchy HierarchyGenerator::write(const std::string& folder) {
     powerNumber_ = flagNumber_ = 1;
 
     std::filesystem::create_directories(std::filesystem::path(folder) / "sheets");
-    const std::vector<Quota> quotas = plan();
+    const std::vector<Quota> quotas = Plan(shape_);
     const std::size_t repeated = quotas.size() >= 2 ? quotas.size() - 1 : 0;
     for (std::size_t k = 0; k < quotas.size(); ++k) {
         std::string text = sheetFile(k, quotas[k], repeated != 0 && k == repeated);
@@ -217,11 +206,26 @@ void HierarchyGenerator::sheetBlock(std::string& out, const SheetRef& ref) {
 
 const HierarchyGenerator::PartKind& HierarchyGenerator::pickKind(std::size_t room) {
     static const int total = TotalWeight();
-    int pick = static_cast<int>(draw(static_cast<std::uint64_t>(total)));
+    return KindFor(draw(static_cast<std::uint64_t>(total)), room);
+}
+
+const std::vector<HierarchyGenerator::PartKind>& HierarchyGenerator::Kinds() {
+    return PartKinds();
+}
+
+int HierarchyGenerator::TotalWeight() {
+    int sum = 0;
+    for (const PartKind& k : PartKinds()) sum += k.weight;
+    return sum;
+}
+
+const HierarchyGenerator::PartKind& HierarchyGenerator::KindFor(std::uint64_t pick,
+                                                                std::size_t room) {
+    auto left = static_cast<int>(pick);
     for (const PartKind& k : PartKinds()) {
-        if (pick < k.weight)
+        if (left < k.weight)
             return static_cast<std::size_t>(k.units) <= room ? k : PartKinds().front();
-        pick -= k.weight;
+        left -= k.weight;
     }
     return PartKinds().front();
 }
@@ -267,8 +271,7 @@ std::size_t HierarchyGenerator::part(std::string& out, std::size_t room, bool re
 }
 
 void HierarchyGenerator::powerSymbol(std::string& out) {
-    static const std::array<const char*, 4> nets = {"GND", "+3V3", "+5V", "PWR_FLAG"};
-    const std::string net = nets[draw(nets.size())];
+    const std::string net = kPowerNets[draw(kPowerNets.size())];
     const bool flag = net == "PWR_FLAG";
     char ref[24];
     std::snprintf(ref, sizeof ref, flag ? "#FLG%04zu" : "#PWR%04zu",

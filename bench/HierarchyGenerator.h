@@ -6,26 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "HierarchyShape.h"
+
 namespace zelvane::bench {
-
-// What to generate.
-struct HierarchyShape {
-    std::size_t components = 1000;  // component records a load yields (one per unit)
-    std::size_t sheetFiles = 4;     // files, the root included
-    std::uint64_t seed = 1;
-};
-
-// What was written.
-struct GeneratedHierarchy {
-    std::string root;                 // the root file, relative to the folder
-    std::vector<std::string> files;   // every file once, relative to the folder, root first
-    std::uint64_t bytes = 0;          // their total size
-    std::size_t components = 0;       // component records a load of the root yields
-    std::size_t sheetRecords = 0;     // sheet records a load of the root yields
-    std::size_t powerSymbols = 0;     // blocks of power symbols and flags, which a load skips
-    std::size_t multiUnitBlocks = 0;  // blocks of parts drawn with several units
-    std::string repeatedFile;         // the file that two sheet blocks refer to, if any
-};
 
 // Writes a synthetic legacy schematic hierarchy shaped like the files KiCad writes: a root
 // with nested sub-sheets (each file refers to up to four children), one leaf file that a
@@ -47,24 +30,33 @@ class HierarchyGenerator {
         std::vector<const char*> footprints;
     };
 
+    // A sheet block: the file it leads to, and whether it is the second block for that file.
+    struct SheetRef {
+        std::size_t file = 0;
+        bool second = false;
+    };
+    // What one file holds: its share of the records and its sheet blocks.
+    struct Quota {
+        std::size_t records = 0;
+        std::vector<SheetRef> children;  // in the order of their blocks
+    };
+
     explicit HierarchyGenerator(HierarchyShape shape);
+
+    // Shares the records of `shape` out over its files, index 0 the root: file k > 0 is the
+    // child of file (k - 1) / 4, and the last file is also the root's last child.
+    static std::vector<Quota> Plan(const HierarchyShape& shape);
+    // The kinds of part, and the kind that `pick` (in [0, TotalWeight())) draws when its
+    // units must fit in `room` records (the first kind when they do not).
+    static const std::vector<PartKind>& Kinds();
+    static int TotalWeight();
+    static const PartKind& KindFor(std::uint64_t pick, std::size_t room);
 
     // Writes the files into `folder` (created when missing). Sub-sheet file names are
     // relative to that folder, as KiCad writes them: load with it as the working directory.
     GeneratedHierarchy write(const std::string& folder);
 
   private:
-    // A sheet block: the file it leads to, and whether it is the second block for that file.
-    struct SheetRef {
-        std::size_t file = 0;
-        bool second = false;
-    };
-    struct Quota {
-        std::size_t records = 0;
-        std::vector<SheetRef> children;  // in the order of their blocks
-    };
-
-    std::vector<Quota> plan() const;
     std::string fileName(std::size_t index) const;
     std::string sheetFile(std::size_t index, const Quota& quota, bool repeated);
 

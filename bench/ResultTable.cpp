@@ -63,4 +63,22 @@ std::string ResultTable::ratio(double r) {
     return buf;
 }
 
+std::string ResultTable::count(long n) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string ResultTable::perThousand(double amount, std::size_t components,
+                                     const std::string& unit) {
+    char buf[32];
+    const double value = amount * 1000.0 / static_cast<double>(components);
+    std::snprintf(buf, sizeof buf, value >= 100.0 ? "%.0f" : "%.1f", value);
+    return unit.empty() ? buf : std::string(buf) + " " + unit;
+}
+
 }  // namespace zelvane::bench

@@ -27,6 +27,11 @@ class ResultTable {
     static std::string ratio(const Timing& a, const Timing& b);
     static std::string mebibytes(double bytes);
     static std::string ratio(double r);
+    // A count with thousands separators: "1,234,567".
+    static std::string count(long n);
+    // `amount` per 1,000 of `components`, with `unit`: "8.5", "812", "2245 KiB".
+    static std::string perThousand(double amount, std::size_t components,
+                                   const std::string& unit = {});
 
   private:
     struct Row {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +74,8 @@ void ScaleRun::run() {
     fs::remove_all(options_.workDir);
     fs::create_directories(options_.workDir);
     // The hierarchy, its copy and the backups of a save, with room to spare.
-    const auto needed = static_cast<std::uintmax_t>(options_.shape.components) * 600 * 4;
+    const auto needed = static_cast<std::uintmax_t>(options_.shape.components) *
+                        BytesPerComponent(options_.shape.format) * 4;
     if (fs::space(options_.workDir).available < needed)
         throw std::runtime_error("not enough free space under " + options_.workDir + " (" +
                                  ResultTable::mebibytes(static_cast<double>(needed)) + " needed)");
@@ -90,7 +92,7 @@ void ScaleRun::run() {
 void ScaleRun::generate() {
     progress("writing the hierarchy");
     Stopwatch watch;
-    generated_ = HierarchyGenerator(options_.shape).write(hierarchyDir_);
+    generated_ = WriteHierarchy(options_.shape, hierarchyDir_);
     check(generated_.components == options_.shape.components, "generated component count");
     put("sheet files / sheet records",
         WithSeparators(generated_.files.size()) + " / " + WithSeparators(generated_.sheetRecords));
@@ -106,9 +108,17 @@ void ScaleRun::readFloor() {
     progress("wc -l");
     const std::vector<std::string> wc = Command({"wc", "-l"}, "", generated_.files);
     RunChild(wc);  // brings the files into the page cache, where the loader will find them
+    long faults = -1;
     wc_ = BestOf(
-        options_.reps, [] {}, [&] { RunChild(wc); });
+        options_.reps, [] {},
+        [&] {
+            const long f = RunChild(wc).minorFaults;
+            faults = faults < 0 ? f : std::min(faults, f);
+        });
     put("`wc -l` over all files (floor for a load)", ResultTable::millis(wc_));
+    put("minor page faults of `wc -l`", ResultTable::count(faults));
+    put("minor page faults of `wc -l` per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(faults), generated_.components));
 }
 
 // Loads in a process of its own, so that its peak resident set is the load's alone.
@@ -119,8 +129,8 @@ void ScaleRun::freshProcessLoad() {
     long idleKiB = 0;
     idle >> idleKiB;
 
-    long peakKiB = 0;
-    const Timing best = loadInChild({}, peakKiB);
+    long peakKiB = 0, faults = -1;
+    const Timing best = loadInChild({}, peakKiB, faults);
     const double peak = static_cast<double>(peakKiB) * 1024.0;
     put("load in a fresh process", ResultTable::millis(best));
     put("fresh-process load / `wc -l`", ResultTable::ratio(best, wc_), "≤ 3× at 1,000,000");
@@ -128,8 +138,8 @@ void ScaleRun::freshProcessLoad() {
     // The same with glibc's heap on transparent huge pages: on a virtual machine where
     // every 4 KiB page fault is expensive this shows how much of the load is the first
     // touch of its memory.
-    long hugeKiB = 0;
-    const Timing huge = loadInChild({"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, hugeKiB);
+    long hugeKiB = 0, hugeFaults = -1;
+    const Timing huge = loadInChild({"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, hugeKiB, hugeFaults);
     put("load in a fresh process, heap on huge pages (for comparison)", ResultTable::millis(huge));
     put("huge-page load / `wc -l`", ResultTable::ratio(huge, wc_));
     put("peak RSS of an idle process (for reference)",
@@ -137,13 +147,21 @@ void ScaleRun::freshProcessLoad() {
     put("peak RSS of a process after the load", ResultTable::mebibytes(peak));
     put("peak RSS / size of the files",
         ResultTable::ratio(peak / static_cast<double>(generated_.bytes)), "≤ 3×");
+    const std::size_t n = generated_.components;
+    put("peak RSS of a process after the load per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(peakKiB), n, "KiB"));
+    put("minor page faults of the fresh-process load", ResultTable::count(faults));
+    put("minor page faults of the fresh-process load per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(faults), n));
+    put("minor page faults of the huge-page load (for comparison)", ResultTable::count(hugeFaults));
 }
 
-Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB) {
+Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults) {
     Timing best;
     for (int i = 0; i < options_.reps; ++i) {
-        std::istringstream reply(
-            RunChild({SelfPath(), "--load-only", generated_.root}, true, env).output);
+        const ChildRun child = RunChild({SelfPath(), "--load-only", generated_.root}, true, env);
+        faults = faults < 0 ? child.minorFaults : std::min(faults, child.minorFaults);
+        std::istringstream reply(child.output);
         double wall = 0, cpu = 0;
         std::size_t records = 0;
         long hwmKiB = 0;

@@ -7,7 +7,7 @@
 
 #include "Document.h"
 #include "GridRows.h"
-#include "HierarchyGenerator.h"
+#include "HierarchyShape.h"
 #include "QuietUserPort.h"
 #include "RefreshGrid.h"
 #include "ResultTable.h"
@@ -39,8 +39,9 @@ class ScaleRun {
     void readFloor();
     void freshProcessLoad();
     void load();
-    // Best times of loads in processes of their own with `env` added; the largest peak.
-    Timing loadInChild(const std::vector<std::string>& env, long& peakKiB);
+    // Best times of loads in processes of their own with `env` added; the largest peak and
+    // the fewest minor page faults.
+    Timing loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults);
     void refresh();
     void enter();
     void save();

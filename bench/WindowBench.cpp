@@ -5,7 +5,8 @@
 // same program started without a file (the empty table); the three alternate, so that all
 // meet the machine in the same state. Prints a Markdown table on standard output.
 //
-//   zelvane_window_bench [--sizes 200000,1000000] [--per-sheet 200] [--reps 3] [--dir DIR]
+//   zelvane_window_bench [--sizes 200000,1000000] [--per-sheet 200] [--reps 3]
+//                        [--format legacy|sexpr] [--dir DIR]
 //
 // Internal mode, the timed window itself (see WindowProbe.h):
 //   zelvane_window_bench --probe SPAWN_NS ROWS [ROOT]
@@ -23,7 +24,7 @@
 
 #include "BenchOptions.h"
 #include "ChildProcess.h"
-#include "HierarchyGenerator.h"
+#include "HierarchyShape.h"
 #include "ResultTable.h"
 #include "Stopwatch.h"
 #include "WindowProbe.h"
@@ -53,6 +54,8 @@ std::string SortName(int tag) {
 struct ProbeRun {
     Timing start;
     std::size_t rows = 0;
+    long faults = 0;   // minor page faults up to the start's paint
+    long peakKiB = 0;  // the peak resident set then
     std::vector<std::pair<int, Timing>> sorts;
     std::vector<std::pair<std::string, Timing>> filters;
 };
@@ -68,6 +71,8 @@ ProbeRun Probe(std::size_t rows, const std::string& root) {
         if (kind == "start") {
             out >> wall >> cpu >> run.rows;
             run.start.take(wall, cpu);
+        } else if (kind == "memory") {
+            out >> run.faults >> run.peakKiB;
         } else if (kind == "sort") {
             int tag = 0;
             out >> tag >> wall >> cpu;
@@ -84,6 +89,16 @@ ProbeRun Probe(std::size_t rows, const std::string& root) {
     return run;
 }
 
+// The fewest page faults and the largest peak of a process's runs.
+struct Footprint {
+    long faults = -1;
+    long peakKiB = 0;
+    void take(long f, long kib) {
+        faults = faults < 0 ? f : std::min(faults, f);
+        peakKiB = std::max(peakKiB, kib);
+    }
+};
+
 Timing Minus(const Timing& a, const Timing& b) {
     return Timing{a.wall - b.wall, a.cpu - b.cpu};
 }
@@ -92,10 +107,7 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     const std::string work = opt.dir + "/n" + std::to_string(n);
     fs::remove_all(work);
     std::cerr << "[" << n << "] writing the hierarchy\n";
-    HierarchyShape shape;
-    shape.components = n;
-    shape.sheetFiles = std::max<std::size_t>(3, n / opt.perSheet);
-    const GeneratedHierarchy g = HierarchyGenerator(shape).write(work);
+    const GeneratedHierarchy g = WriteHierarchy(ShapeFor(opt, n), work);
     ::sync();  // no writeback of the new files during the timed runs
     fs::current_path(work);
     auto put = [&](const std::string& row, const std::string& figure,
@@ -108,18 +120,21 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     wc.insert(wc.end(), g.files.begin(), g.files.end());
     RunChild(wc);  // into the page cache
     Timing wcT, emptyT, fullT;
+    Footprint wcMem, emptyMem, fullMem;
     std::map<int, Timing> sorts;
     std::map<std::string, Timing> filters;
     std::vector<int> sortOrder;
     for (int i = 0; i < opt.reps; ++i) {
         std::cerr << "[" << n << "] run " << i + 1 << " of " << opt.reps << '\n';
         Stopwatch watch;
-        RunChild(wc);
+        wcMem.take(RunChild(wc).minorFaults, 0);
         wcT.take(watch.seconds(), watch.cpuSeconds());
         const ProbeRun empty = Probe(0, "");
         emptyT.take(empty.start.wall, empty.start.cpu);
+        emptyMem.take(empty.faults, empty.peakKiB);
         const ProbeRun full = Probe(g.components, g.root);
         fullT.take(full.start.wall, full.start.cpu);
+        fullMem.take(full.faults, full.peakKiB);
         for (const auto& [tag, t] : full.sorts) {
             if (!sorts.count(tag)) sortOrder.push_back(tag);
             sorts[tag].take(t.wall, t.cpu);
@@ -131,6 +146,20 @@ void Measure(const Options& opt, std::size_t n, ResultTable& table, std::size_t 
     put("window start to the filled table with its count label", ResultTable::millis(fullT));
     put("(filled − empty start) / `wc -l`", ResultTable::ratio(Minus(fullT, emptyT), wcT),
         "≤ 5× at 200,000");
+    put("minor page faults of `wc -l`", ResultTable::count(wcMem.faults));
+    put("minor page faults of `wc -l` per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(wcMem.faults), n));
+    put("minor page faults of the empty start (for reference)",
+        ResultTable::count(emptyMem.faults));
+    put("minor page faults of the start to the filled table", ResultTable::count(fullMem.faults));
+    put("minor page faults of the start to the filled table per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(fullMem.faults), n));
+    put("peak RSS of the empty start (for reference)",
+        ResultTable::mebibytes(static_cast<double>(emptyMem.peakKiB) * 1024.0));
+    put("peak RSS at the filled table",
+        ResultTable::mebibytes(static_cast<double>(fullMem.peakKiB) * 1024.0));
+    put("peak RSS at the filled table per 1,000 components",
+        ResultTable::perThousand(static_cast<double>(fullMem.peakKiB), n, "KiB"));
     Timing slowest{0, 0};
     for (int tag : sortOrder) {
         const Timing& t = sorts[tag];
@@ -157,7 +186,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!ParseBenchOptions(args, opt)) {
         std::cerr << "usage: zelvane_window_bench [--sizes N,...] [--per-sheet K] [--reps R] "
-                     "[--dir DIR]\n";
+                     "[--format legacy|sexpr] [--dir DIR]\n";
         return 2;
     }
     ResultTable table(SizeColumns(opt.sizes));
@@ -165,8 +194,8 @@ int main(int argc, char** argv) {
             Measure(opt, n, table, column);
         }))
         return 1;
-    std::cout << "The real main window on Qt's offscreen platform; files of " << opt.perSheet
-              << " components each; best of " << opt.reps << " runs.\n\n";
+    std::cout << "The real main window on Qt's offscreen platform; " << FilesCaption(opt)
+              << "; best of " << opt.reps << " runs.\n\n";
     table.print(std::cout);
     return 0;
 }

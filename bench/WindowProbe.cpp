@@ -15,6 +15,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "ProcessMemory.h"
 #include "QuietDialogs.h"
 #include "SortComponents.h"
 #include "StringGrid.h"
@@ -127,6 +128,7 @@ int RunWindowProbe(int argc, char** argv, std::int64_t spawnNs, const std::strin
         (rows != expectedRows || win.lCompCount->text().toStdString() != Caption(expectedRows)))
         return Fail("the table or its count label after the start");
     std::printf("start %.6f %.6f %zu\n", startWall, startCpu, rows);
+    std::printf("memory %ld %ld\n", MinorFaults(), PeakResidentKiB());
     // ZELVANE_PROBE_START_ONLY: stop after the start, to profile it alone.
     if (root.empty() || std::getenv("ZELVANE_PROBE_START_ONLY")) {
         std::fflush(stdout);

@@ -9,6 +9,7 @@ namespace zelvane::bench {
 // platform with `root` (empty: no file) and prints, one line each,
 //   start WALL CPU ROWS           from `spawnNs` (CLOCK_MONOTONIC when the parent started this
 //                                 process) to the first finished paint of the table
+//   memory FAULTS PEAK_KIB        its minor page faults and peak resident KiB at that paint
 //   sort TAG WALL CPU             a click on the sort arrow TAG to the re-sorted table painted
 //   filter NAME WALL CPU ROWS     the refresh timer's tick to the refreshed table painted
 // with seconds of wall and processor time. Checks each result; returns 1 on a wrong one.
