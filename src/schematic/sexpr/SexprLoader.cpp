@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -61,7 +62,10 @@ class SexprReader {
         std::set<std::string, std::less<>> powerParts;
         std::string instancePath;  // "/<root uuid>/<sheet uuid>…", as KiCad 7 files it
         std::uint32_t ordinal = 0;
-        std::unordered_map<std::string_view, std::uint32_t> twins;
+        // Per uuid, the symbols met with it so far (more than one only where a symbol was
+        // copied without a new uuid); the map's nodes come from one buffer per file.
+        std::pmr::monotonic_buffer_resource memory{};
+        std::pmr::unordered_map<std::string_view, std::uint32_t> twins{&memory};
     };
 
     void readSymbol(FileRead& file, const SexprNode& symbol);
@@ -154,13 +158,8 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
 
     const SheetChain::Entry entry = chain_.enter(id);
     FileBlocks ownBlocks;
-    FileRead read{text,
-                  sheet,
-                  id ? blocks_[*id] : ownBlocks,
-                  PowerSymbolNames(text, top),
-                  "/" + rootUuid_ + path,
-                  0,
-                  {}};
+    FileRead read{text, sheet, id ? blocks_[*id] : ownBlocks, PowerSymbolNames(text, top),
+                  "/" + rootUuid_ + path};
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
     read.twins.reserve(top.items.size());
 
