@@ -212,6 +212,10 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
     comp.Block = file.ordinal++;
     comp.Unit = placed.unit;
     comp.Reference = doc_.keepText(placed.reference);
+    // The named fields' one heap block, made at its final size.
+    comp.Named.reserve(static_cast<std::size_t>(
+        std::count_if(placed.properties.begin(), placed.properties.end(),
+                      [](const SymbolProperty& p) { return p.column == PropertyColumn::Named; })));
     for (const SymbolProperty& p : placed.properties) {
         const std::string_view value = p.value->raw(text);
         switch (p.column) {
