@@ -1,7 +1,6 @@
 #include "SexprLoader.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -82,8 +81,8 @@ class SexprReader {
     std::string rootUuid_;
     std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
     SheetChain chain_;
-    std::vector<std::unique_ptr<SexprParser>> parsers_;
-    std::deque<std::string> buffers_;  // grows at the end only: the levels above keep theirs
+    SexprParser parser_;
+    std::string buffer_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
     bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
@@ -103,15 +102,18 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     const std::optional<FileIdentity> id = FileIdentity::of(FN);
     if (chain_.refersBack(port_, id, FN)) return;
     PosixFileLayer fs;
-    // As the parsers: one buffer per level of the sheet chain.
-    if (buffers_.size() <= chain_.depth()) buffers_.resize(chain_.depth() + 1);
-    std::string& buffer = buffers_[chain_.depth()];
-    SheetBytes file = ReadSheetFile(fs, FN, std::move(buffer));
+    // One buffer and one parser serve every file, one after another: a file's symbols are
+    // read and its sheets noted before any of its sub-sheets is, so that its bytes and its
+    // tree are done with by then. The pages stay mapped from file to file.
+    SheetBytes file = ReadSheetFile(fs, FN, std::move(buffer_));
     struct GiveBack {
         std::string& to;
         std::string& from;
-        ~GiveBack() { to = std::move(from); }
-    } giveBack{buffer, file.bytes};
+        void now() {
+            if (from.capacity() > to.capacity()) to = std::move(from);
+        }
+        ~GiveBack() { now(); }
+    } giveBack{buffer_, file.bytes};
     const std::string_view text = file.bytes;
 
     // A file of the other format, or one that is not whole, is refused before it is
@@ -125,11 +127,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     }
     std::string error;
     std::size_t line = 0;
-    // One parser per level of the sheet chain: a file's tree stays while its sub-sheets
-    // are read, and the files of one level reuse one parser's memory.
-    if (parsers_.size() <= chain_.depth()) parsers_.push_back(std::make_unique<SexprParser>());
-    const SexprNode* const parsed =
-        parsers_[chain_.depth()]->parse(text, error, line, SexprDetail::Schematic);
+    const SexprNode* const parsed = parser_.parse(text, error, line, SexprDetail::Schematic);
     if (!parsed) {
         broken_ = !root;
         refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
@@ -163,15 +161,19 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
     read.twins.reserve(top.items.size());
 
+    std::vector<SheetBlock> subSheets;
     for (const SexprNode& item : top.items) {
         const std::string_view head = item.head(text);
         if (head == "symbol") {
             readSymbol(read, item);
         } else if (head == "sheet") {
-            const SheetBlock sub = ReadSheetBlock(text, item);
-            if (!sub.file.empty()) loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");
+            SheetBlock sub = ReadSheetBlock(text, item);
+            if (!sub.file.empty()) subSheets.push_back(std::move(sub));
         }
     }
+    giveBack.now();
+    for (const SheetBlock& sub : subSheets)
+        loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");
 }
 
 // The root's identity, which starts every KiCad 7 instance path, and the instances that a
