@@ -17,6 +17,7 @@
 #include "PosixFileLayer.h"
 #include "SaveTargets.h"
 #include "SchematicLoader.h"
+#include "SexprReadAhead.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
 #include "SheetChain.h"
@@ -35,8 +36,8 @@ struct OldInstance {
 
 class SexprReader {
   public:
-    SexprReader(Document& doc, UserPort& port, const std::string& rootFile)
-        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)) {}
+    SexprReader(Document& doc, UserPort& port, const std::string& rootFile, SexprReadAhead* ahead)
+        : doc_(doc), port_(port), rootDir_(DirectoryOf(rootFile)), ahead_(ahead) {}
 
     void loadFile(std::string FN, const std::string& TITLE, bool root,
                   const std::string* parentFile, const std::string& path);
@@ -81,6 +82,7 @@ class SexprReader {
     std::string rootUuid_;
     std::unordered_map<std::string, OldInstance> oldInstances_;  // KiCad 6: by path
     SheetChain chain_;
+    SexprReadAhead* ahead_;  // nullptr: every file is read here
     SexprParser parser_;
     std::string buffer_;
     std::map<FileIdentity, FileBlocks> blocks_;
@@ -101,38 +103,54 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     }
     const std::optional<FileIdentity> id = FileIdentity::of(FN);
     if (chain_.refersBack(port_, id, FN)) return;
-    PosixFileLayer fs;
-    // One buffer and one parser serve every file, one after another: a file's symbols are
-    // read and its sheets noted before any of its sub-sheets is, so that its bytes and its
-    // tree are done with by then. The pages stay mapped from file to file.
-    SheetBytes file = ReadSheetFile(fs, FN, std::move(buffer_));
+    // Read and parsed ahead on the second thread, or here. One buffer and one parser serve
+    // every file read here, one after another: a file's symbols are read and its sheets
+    // noted before any of its sub-sheets is, so that its bytes and its tree are done with
+    // by then. The pages stay mapped from file to file.
+    std::optional<SexprReadAhead::Parsed> ahead;
+    if (ahead_ && id) ahead = ahead_->take(FN, *id);
+    SheetBytes own;
+    if (!ahead) {
+        PosixFileLayer fs;
+        own = ReadSheetFile(fs, FN, std::move(buffer_));
+    }
+    const SheetBytes& file = ahead ? ahead->file : own;
     struct GiveBack {
-        std::string& to;
-        std::string& from;
+        SexprReader& reader;
+        std::optional<SexprReadAhead::Parsed>& ahead;
+        std::string& own;
         void now() {
-            if (from.capacity() > to.capacity()) to = std::move(from);
+            if (ahead) {
+                reader.ahead_->giveBack(std::move(*ahead));
+                ahead.reset();
+            } else if (own.capacity() > reader.buffer_.capacity()) {
+                reader.buffer_ = std::move(own);
+            }
         }
         ~GiveBack() { now(); }
-    } giveBack{buffer_, file.bytes};
+    } giveBack{*this, ahead, own.bytes};
     const std::string_view text = file.bytes;
 
     // A file of the other format, or one that is not whole, is refused before it is
     // logged; a root so refused leaves the open document as it was.
-    if (!LooksLikeSexprSchematic(text)) {
+    if (!ahead && !LooksLikeSexprSchematic(text)) {
         broken_ = !root;
         refuse("File " + FN +
                " is not a KiCad 6 or later schematic (.kicad_sch); a hierarchy is read in one "
                "format only");
         return;
     }
-    std::string error;
-    std::size_t line = 0;
-    const SexprNode* const parsed = parser_.parse(text, error, line, SexprDetail::Schematic);
+    const SexprNode* parsed = ahead ? ahead->top : nullptr;
     if (!parsed) {
-        broken_ = !root;
-        refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
-               "; the file is not read");
-        return;
+        std::string error;
+        std::size_t line = 0;
+        parsed = parser_.parse(text, error, line, SexprDetail::Schematic);
+        if (!parsed) {
+            broken_ = !root;
+            refuse("File " + FN + ", line " + std::to_string(line) + ": " + error +
+                   "; the file is not read");
+            return;
+        }
     }
 
     port_.log("Reading sheet " + FN);
@@ -278,7 +296,12 @@ void SexprReader::finish() {
 }  // namespace
 
 void LoadSexprSheet(Document& doc, UserPort& port, const std::string& FN) {
-    SexprReader reader(doc, port, FN);
+    const std::unique_ptr<SexprReadAhead> ahead = SexprReadAhead::start(FN);
+    LoadSexprSheet(doc, port, FN, ahead.get());
+}
+
+void LoadSexprSheet(Document& doc, UserPort& port, const std::string& FN, SexprReadAhead* ahead) {
+    SexprReader reader(doc, port, FN, ahead);
     reader.loadFile(FN, kRootSheetName, true, nullptr, "/");
     reader.finish();
 }

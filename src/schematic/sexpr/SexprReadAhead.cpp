@@ -1,0 +1,133 @@
+#include "SexprReadAhead.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "IoError.h"
+#include "PosixFileLayer.h"
+#include "SexprSymbols.h"
+#include "SheetFiles.h"
+
+namespace zelvane {
+
+std::unique_ptr<SexprReadAhead> SexprReadAhead::start(const std::string& rootFile) {
+    if (std::thread::hardware_concurrency() < 2) return nullptr;
+    try {
+        return std::make_unique<SexprReadAhead>(rootFile);
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
+SexprReadAhead::SexprReadAhead(const std::string& rootFile)
+    : rootFile_(rootFile), rootDir_(DirectoryOf(rootFile)) {
+    thread_ = std::thread([this] {
+        std::vector<FileIdentity> chain;
+        try {
+            readTree(rootFile_, nullptr, chain);
+        } catch (...) {  // a file that cannot be read: the loader reads it and reports
+        }
+        finish();
+    });
+}
+
+SexprReadAhead::~SexprReadAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void SexprReadAhead::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    changed_.notify_all();
+}
+
+SexprReadAhead::Parsed SexprReadAhead::fresh() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return Parsed{};
+    Parsed out = std::move(spare_.back());
+    spare_.pop_back();
+    return out;
+}
+
+// The file `name` and, depth first, its sub-sheets, as the loader finds them; false when
+// the reading ahead ends here.
+bool SexprReadAhead::readTree(const std::string& name, const std::string* parentFile,
+                              std::vector<FileIdentity>& chain) {
+    std::string file = name;
+    if (parentFile) {
+        std::optional<std::string> found = FindSheetFile(name, rootDir_, parentFile);
+        if (!found) return false;
+        file = std::move(*found);
+    }
+    const std::optional<FileIdentity> id = FileIdentity::of(file);
+    if (!id || std::find(chain.begin(), chain.end(), *id) != chain.end()) return false;
+
+    Parsed parsed = fresh();
+    parsed.name = file;
+    parsed.id = *id;
+    PosixFileLayer fs;
+    parsed.file = ReadSheetFile(fs, file, std::move(parsed.file.bytes));
+    if (!LooksLikeSexprSchematic(parsed.file.bytes)) return false;
+    std::string error;
+    std::size_t line = 0;
+    parsed.top = parsed.parser->parse(parsed.file.bytes, error, line, SexprDetail::Schematic);
+    if (!parsed.top) return false;
+
+    std::vector<SheetBlock> subSheets;
+    const std::string_view text = parsed.file.bytes;
+    for (const SexprNode& item : parsed.top->items) {
+        if (item.head(text) != "sheet") continue;
+        SheetBlock sub = ReadSheetBlock(text, item);
+        if (!sub.file.empty()) subSheets.push_back(std::move(sub));
+    }
+    if (!handOver(std::move(parsed))) return false;
+    chain.push_back(*id);
+    for (const SheetBlock& sub : subSheets)
+        if (!readTree(sub.file, &file, chain)) return false;
+    chain.pop_back();
+    return true;
+}
+
+// Queues a parsed file once there is room; false when the loader wants no more.
+bool SexprReadAhead::handOver(Parsed parsed) {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || ready_.size() < kReadyFiles; });
+        if (stop_) return false;
+        ready_.push_back(std::move(parsed));
+    }
+    changed_.notify_all();
+    return true;
+}
+
+std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& name,
+                                                           const FileIdentity& id) {
+    std::optional<Parsed> out;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || done_ || !ready_.empty(); });
+        if (!stop_ && !ready_.empty() && ready_.front().name == name && ready_.front().id == id) {
+            out = std::move(ready_.front());
+            ready_.pop_front();
+        } else {
+            stop_ = true;  // the loader has left the order of the files read ahead
+            ready_.clear();
+        }
+    }
+    changed_.notify_all();
+    return out;
+}
+
+void SexprReadAhead::giveBack(Parsed done) {
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < 2) spare_.push_back(std::move(done));
+}
+
+}  // namespace zelvane

@@ -1,0 +1,143 @@
+// .kicad_sch files parsed ahead on a second thread: the loader must get the same document,
+// messages and file stamps as when it reads every file itself; what was not read ahead, or
+// is no longer the file of that name, it reads itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "Corpus.h"
+#include "FakeUserPort.h"
+#include "LoadedFolder.h"
+#include "SexprLoader.h"
+#include "SexprReadAhead.h"
+#include "TestFiles.h"
+
+using namespace zelvane;
+using namespace zelvane::test;
+
+namespace {
+
+std::string Symbol(const std::string& uuid, const std::string& ref, const std::string& value) {
+    return "  (symbol (lib_id \"Device:R\") (at 10 10 0) (unit 1) (uuid \"" + uuid +
+           "\")\n    (property \"Reference\" \"" + ref +
+           "\" (at 0 0 0))\n    (property \"Value\" \"" + value + "\" (at 0 0 0)))\n";
+}
+
+std::string Sheet(const std::string& uuid, const std::string& file) {
+    return "  (sheet (at 0 0) (size 10 10) (uuid \"" + uuid +
+           "\")\n    (property \"Sheetname\" \"" + file +
+           "\" (at 0 0 0))\n    (property \"Sheetfile\" \"" + file + "\" (at 0 0 0)))\n";
+}
+
+std::string File(const std::string& uuid, const std::string& items) {
+    return "(kicad_sch (version 20230121) (generator eeschema)\n  (uuid \"" + uuid + "\")\n" +
+           items + ")\n";
+}
+
+// Everything a load leaves: log lines, boxes, records, and each sheet with its stamp.
+struct LoadResult {
+    std::vector<std::string> logLines, boxes, records, sheets;
+    friend bool operator==(const LoadResult&, const LoadResult&) = default;
+};
+
+LoadResult Load(const std::filesystem::path& dir, const std::string& root, bool ahead,
+                const std::function<void(FakeUserPort&)>& expectBoxes) {
+    ScopedCwd cwd(dir);
+    std::optional<SexprReadAhead> reader;
+    if (ahead) reader.emplace(root);
+    Document doc;
+    FakeUserPort port;
+    port.title = "-";
+    expectBoxes(port);
+    LoadSexprSheet(doc, port, root, reader ? &*reader : nullptr);
+    LoadResult r;
+    r.logLines = port.logLines;
+    for (const FakeUserPort::Box& b : port.shown) r.boxes.push_back(b.text);
+    doc.forEachComponent([&](const TKComponent& c) {
+        std::uint32_t group = c.Serial;  // the group's first content
+        doc.forEachInGroup(c, [&](const TKComponent& m) { group = std::min(group, m.Serial); });
+        r.records.push_back(c.SheetName + "|" + c.Reference + "|" + std::to_string(c.Unit) + "|" +
+                            c.Value + "|" + c.Stamp + "|" + std::to_string(c.Serial) + "|" +
+                            std::to_string(c.Block) + "|" + std::to_string(group));
+    });
+    doc.forEachSheet([&](const TKSheet& s) {
+        r.sheets.push_back(s.SheetName + "|" + s.FileName + "|" + s.Path + "|" +
+                           std::to_string(s.Loaded.size) + "|" + std::to_string(s.Loaded.hash));
+    });
+    return r;
+}
+
+// Names found beside the root and in a sub-folder, a file used twice, a missing file, and a
+// file that refers back to the root; the reading ahead ends at the first of those.
+void WriteTrickyHierarchy(const TempDir& dir) {
+    dir.write("root.kicad_sch",
+              File("r", Symbol("1", "R1", "1k") + Sheet("s1", "sub/a.kicad_sch") +
+                            Sheet("s2", "b.kicad_sch") + Sheet("s3", "sub/a.kicad_sch") +
+                            Sheet("s4", "missing.kicad_sch") + Sheet("s5", "b.kicad_sch") +
+                            Sheet("s6", "root.kicad_sch")));
+    dir.write("sub/a.kicad_sch", File("a", Symbol("2", "R2", "2k") + Sheet("s7", "c.kicad_sch")));
+    dir.write("sub/c.kicad_sch", File("c", Symbol("3", "R3", "3k")));
+    dir.write("b.kicad_sch", File("b", Symbol("4", "R4", "4k") + Symbol("4", "R5", "5k")));
+}
+
+void ExpectTrickyBoxes(FakeUserPort& port) {
+    port.expect("File not found missing.kicad_sch", kLoadErr, 0);
+    port.expectPrefix("File root.kicad_sch refers back to itself", kLoadErr, 0);
+}
+
+}  // namespace
+
+TEST(SexprReadAhead, TheLoaderGetsTheSameDocumentAsWithout) {
+    struct Hierarchy {
+        std::filesystem::path dir;
+        std::string root;
+        std::function<void(FakeUserPort&)> boxes;
+    };
+    TempDir tricky;
+    WriteTrickyHierarchy(tricky);
+    std::vector<Hierarchy> hierarchies = {{tricky.path(), "root.kicad_sch", ExpectTrickyBoxes}};
+    for (const CorpusEntry& e : SexprCorpusHierarchies())
+        hierarchies.push_back({e.folder, e.root, [](FakeUserPort&) {}});
+    for (const Hierarchy& h : hierarchies) {
+        SCOPED_TRACE(h.dir.string());
+        const LoadResult alone = Load(h.dir, h.root, false, h.boxes);
+        ASSERT_FALSE(alone.records.empty());
+        EXPECT_EQ(Load(h.dir, h.root, true, h.boxes), alone);
+    }
+}
+
+TEST(SexprReadAhead, WhatIsNotAsTheLoaderFindsItEndsTheReadingAhead) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    dir.write("root.kicad_sch", File("r", Sheet("s1", "a.kicad_sch") + Sheet("s2", "b.kicad_sch") +
+                                              Sheet("s3", "c.kicad_sch")));
+    dir.write("a.kicad_sch", File("a", Symbol("1", "R1", "1k")));
+    dir.write("b.kicad_sch", File("b", Symbol("2", "R2", "2k")));
+    dir.write("c.kicad_sch", "(kicad_sch (version 20230121)\n  (uuid \"c\")\n");  // not whole
+    const auto id = [](const char* name) { return *FileIdentity::of(name); };
+    {
+        SexprReadAhead ahead("root.kicad_sch");
+        std::optional<SexprReadAhead::Parsed> root =
+            ahead.take("root.kicad_sch", id("root.kicad_sch"));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->file.bytes, ReadFile("root.kicad_sch"));
+        ASSERT_TRUE(root->top);
+        EXPECT_EQ(root->top->items.size(), 7u);  // head, version, generator, uuid, 3 sheets
+        ahead.giveBack(*std::move(root));
+        ASSERT_TRUE(ahead.take("a.kicad_sch", id("a.kicad_sch")));
+        // Another file under the name: not handed over, and nothing later is.
+        EXPECT_FALSE(ahead.take("b.kicad_sch", id("a.kicad_sch")));
+        EXPECT_FALSE(ahead.take("b.kicad_sch", id("b.kicad_sch")));
+    }
+    {
+        SexprReadAhead ahead("root.kicad_sch");
+        for (const char* name : {"root.kicad_sch", "a.kicad_sch", "b.kicad_sch"})
+            EXPECT_TRUE(ahead.take(name, id(name))) << name;
+        // A file that is not whole is left to the loader, which names the fault.
+        EXPECT_FALSE(ahead.take("c.kicad_sch", id("c.kicad_sch")));
+    }
+    // Given up while it waits for room: nothing hangs.
+    SexprReadAhead unused("root.kicad_sch");
+}
