@@ -127,7 +127,7 @@ std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& na
 
 void SexprReadAhead::giveBack(Parsed done) {
     std::lock_guard lock(mutex_);
-    if (spare_.size() < 2) spare_.push_back(std::move(done));
+    if (spare_.empty()) spare_.push_back(std::move(done));
 }
 
 }  // namespace zelvane

@@ -66,7 +66,7 @@ class SexprReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Parsed> ready_;
-    std::vector<Parsed> spare_;  // given back, for later files
+    std::vector<Parsed> spare_;  // one given back, for a later file
     bool stop_ = false;          // the loader wants no more
     bool done_ = false;          // nothing more will be handed over
     std::thread thread_;
