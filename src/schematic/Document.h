@@ -72,6 +72,10 @@ class Document {
     // Calls f on the record of every content in the group of `c`, `c`'s own included.
     template <class F>
     void forEachInGroup(const TKComponent& c, F&& f) {
+        if (c.Serial >= groupOf_.size()) {  // no group was formed with it
+            f(*recordOf(c.Serial));
+            return;
+        }
         const std::uint32_t first = groupOf_[c.Serial];
         std::uint32_t s = first;
         do {
@@ -113,6 +117,8 @@ class Document {
 
   private:
     void findRecords() const;
+    // Gives every content made so far its place in the group arrays (alone, until joined).
+    void coverGroups();
 
     RecordStore<TKComponent> compStore_;
     RecordStore<TKSheet> sheetStore_;
@@ -120,13 +126,18 @@ class Document {
     PKSheet sheetHead_ = nullptr;
     std::uint64_t generation_ = 0;
     SchematicFormat format_ = SchematicFormat::Legacy;
-    // Kept up to date as contents are made and grouped, so that no edit waits for them.
+    // Kept up to date as contents are grouped, so that no edit waits for them. They cover
+    // the contents made before the first shareGroup() after a clear(); a content past
+    // their end is in a group of its own.
     // Per Serial: the Serial of its group's first content (the group's number).
     std::vector<std::uint32_t> groupOf_;
     // Per Serial: the next content of its group, the last one leading back to the first.
     std::vector<std::uint32_t> nextInGroup_;
     // Per group number: the group's last content.
     std::vector<std::uint32_t> lastInGroup_;
+    // Until the first orderChanged() after a clear(), each content is still in the record
+    // it was made in: the one at its Serial in the store, and recordOf_ is not kept.
+    bool inMadeOrder_ = true;
     // Per Serial: the record that holds that content (valid unless recordsValid_ is false).
     mutable std::vector<PKComponent> recordOf_;
     mutable bool recordsValid_ = true;

@@ -23,6 +23,12 @@ class RecordStore {
 
     std::size_t size() const { return size_; }
 
+    // The record made `index`-th since the last clear().
+    T& operator[](std::size_t index) { return blocks_[index / BlockSize][index % BlockSize]; }
+    const T& operator[](std::size_t index) const {
+        return blocks_[index / BlockSize][index % BlockSize];
+    }
+
     // Calls f on every record, the last made first.
     template <class F>
     void forEachNewestFirst(F&& f) {
