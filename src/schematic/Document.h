@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FieldNames.h"
+#include "PopulatedAllocator.h"
 #include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
@@ -116,6 +117,8 @@ class Document {
     }
 
   private:
+    using Serials = std::vector<std::uint32_t, PopulatedAllocator<std::uint32_t>>;
+
     void findRecords() const;
     // Gives every content made so far its place in the group arrays (alone, until joined).
     void coverGroups();
@@ -130,11 +133,11 @@ class Document {
     // the contents made before the first shareGroup() after a clear(); a content past
     // their end is in a group of its own.
     // Per Serial: the Serial of its group's first content (the group's number).
-    std::vector<std::uint32_t> groupOf_;
+    Serials groupOf_;
     // Per Serial: the next content of its group, the last one leading back to the first.
-    std::vector<std::uint32_t> nextInGroup_;
+    Serials nextInGroup_;
     // Per group number: the group's last content.
-    std::vector<std::uint32_t> lastInGroup_;
+    Serials lastInGroup_;
     // Until the first orderChanged() after a clear(), each content is still in the record
     // it was made in: the one at its Serial in the store, and recordOf_ is not kept.
     bool inMadeOrder_ = true;

@@ -159,6 +159,9 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
         }
     }
     file->sheet->Loaded = in.stamp();
+    if (ahead_) {
+        if (std::optional<FileBytes> used = in.releaseBytes()) ahead_->giveBack(std::move(*used));
+    }
 }
 
 // Opens the file, logs it and makes its sheet record; nullptr when it is not to be read.

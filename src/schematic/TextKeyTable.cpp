@@ -13,7 +13,7 @@ void TextKeyTable::reset(std::size_t capacity) {
 // Twice the slots; each tag goes to its place in the new array (the tags are the hashes,
 // so no text is read again).
 void TextKeyTable::grow() {
-    std::vector<Slot> old = std::move(slots_);
+    const std::vector<Slot, PopulatedAllocator<Slot>> old = std::move(slots_);
     const std::size_t used = used_;
     reset(old.size() * 2);
     for (const Slot& s : old) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PopulatedAllocator.h"
+
 namespace zelvane {
 
 // Finds the content first read with a given text (a reference, a time stamp), among
@@ -75,7 +77,7 @@ class TextKeyTable {
     void reset(std::size_t capacity);
     void grow();
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, PopulatedAllocator<Slot>> slots_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
 };
