@@ -53,7 +53,7 @@ class TextKeyTable {
         std::size_t n = text.size();
         for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
         if (n > 0) h = Mix(h, Load(p, n));
-        return static_cast<std::uint32_t>(h >> 32);
+        return static_cast<std::uint32_t>(Finish(h) >> 32);
     }
 
   private:
@@ -72,6 +72,14 @@ class TextKeyTable {
     static std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
         h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
+    }
+
+    // Every bit of the input moves about half the bits of the output (MurmurHash3's last
+    // step): texts that differ only in their last digit get far-apart places.
+    static std::uint64_t Finish(std::uint64_t h) {
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
     }
 
     void reset(std::size_t capacity);
