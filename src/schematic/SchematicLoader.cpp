@@ -20,6 +20,7 @@
 #include "LineReader.h"
 #include "SexprLoader.h"
 #include "SexprTree.h"
+#include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
 #include "TextKeyTable.h"
@@ -100,6 +101,7 @@ class Loader {
     // again by the next file read at its level.
     std::vector<std::unique_ptr<TextKeyTable>> stampTables_;
     ComponentGroups groups_{doc_, port_};
+    SharedTexts sharedTexts_{doc_};  // library part names and footprints
 };
 
 // Finds the name to open (see FindSheetFile); reports a name under which nothing exists.
@@ -253,7 +255,7 @@ void Loader::startComponent(std::string_view partLine, FileRead& file, BlockRead
     block = BlockRead{};
     PKComponent comp = doc_.insertComponent(file.sheet);
     groups_.made(*comp);
-    comp->Part = doc_.keepText(PartLineName(partLine));
+    comp->Part = sharedTexts_.keep(PartLineName(partLine));
     comp->Reference = doc_.keepText(PartLineReference(partLine));
     groups_.expect(comp->Reference);  // the block's other lines are read meanwhile
     joinBlockGroup(comp, file);
@@ -328,8 +330,11 @@ void Loader::readField(std::string_view line, TKComponent& comp) {
         return;
     }
     std::string_view text = FieldText(line.substr(kValuePrefix.size()));
-    RecordText& field = kind == 1 ? comp.Value : kind == 2 ? comp.Footpr : comp.UserField;
-    field = doc_.keepText(text);
+    if (kind == 2) {
+        comp.Footpr = sharedTexts_.keep(text);
+        return;
+    }
+    (kind == 1 ? comp.Value : comp.UserField) = doc_.keepText(text);
 }
 
 // A block read before (the file is used by several sheets) is the same component.

@@ -1,0 +1,18 @@
+#include "SharedTexts.h"
+
+namespace zelvane {
+
+RecordText SharedTexts::keep(std::string_view text) {
+    if (text.empty()) return {};
+    const auto next = static_cast<std::uint32_t>(kept_.size());
+    kept_.reserve(kept_.size() + 1);  // so that no throw comes between the table and kept_
+    const std::uint32_t found =
+        table_.findOrAdd(text, next, [this](std::uint32_t i) { return kept_[i]; });
+    if (found != next) return RecordText::borrowed(kept_[found]);
+    kept_.push_back(text);
+    RecordText copy = doc_.keepText(text);
+    kept_.back() = copy.view();
+    return copy;
+}
+
+}  // namespace zelvane
