@@ -6,25 +6,24 @@ namespace zelvane {
 
 void ComponentGroups::named(const TKComponent& comp) {
     if (!IsAnnotated(comp.Reference)) return;
-    auto [it, added] = references_.try_emplace(comp.Reference.view());
-    ReferenceUse& use = it->second;
-    if (added) {
-        use.first = comp.Serial;
-        return;
-    }
+    const std::uint32_t first = references_.findOrAdd(
+        comp.Reference.view(), comp.Serial,
+        [this](std::uint32_t serial) { return doc_.recordOf(serial)->Reference.view(); });
+    if (first == comp.Serial) return;
     auto samePart = [&](std::uint32_t serial) {
         if (doc_.recordOf(serial)->Part != comp.Part) return false;
         unite(comp.Serial, serial);
         return true;
     };
-    if (samePart(use.first)) return;
-    for (std::uint32_t serial : use.otherParts)
+    if (samePart(first)) return;
+    auto [it, added] = otherParts_.try_emplace(first);
+    std::vector<std::uint32_t>& others = it->second.firsts;
+    for (std::uint32_t serial : others)
         if (samePart(serial)) return;
-    use.otherParts.push_back(comp.Serial);
-    if (!use.reported) {
-        use.reported = true;
+    others.push_back(comp.Serial);
+    if (added) {
         port_.log(comp.Reference.str() + " is used by two different parts: " +
-                  doc_.recordOf(use.first)->Part.str() + " and " + comp.Part.str());
+                  doc_.recordOf(first)->Part.str() + " and " + comp.Part.str());
     }
 }
 

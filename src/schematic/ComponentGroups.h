@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "TextKeyTable.h"
 #include "UserPort.h"
 
 namespace zelvane {
@@ -27,19 +28,18 @@ class ComponentGroups {
     void sameBlock(const TKComponent& comp, std::uint32_t firstSerial) {
         unite(comp.Serial, firstSerial);
     }
+    // `reference` is likely to be the reference of the next named() content.
+    void expect(std::string_view reference) const { references_.prefetch(reference); }
     // `comp`'s reference and part are final.
     void named(const TKComponent& comp);
     // Forms the document's edit groups.
     void formGroups();
 
   private:
-    // The first content of each distinct library part that an annotated reference was read
-    // with (the first part's kept in place: a second part is rare), and whether two
-    // different parts were reported for it.
-    struct ReferenceUse {
-        std::uint32_t first = 0;
-        bool reported = false;
-        std::vector<std::uint32_t> otherParts;
+    // For a reference read with more than one library part (rare): the first content of
+    // each part after the first.
+    struct OtherParts {
+        std::vector<std::uint32_t> firsts;
     };
 
     void unite(std::uint32_t a, std::uint32_t b);
@@ -49,8 +49,11 @@ class ComponentGroups {
     UserPort& port_;
     // Per Serial: a content of the same component, leading to the group's first (union-find).
     std::vector<std::uint32_t> sameAs_;
-    // Views of the document's copies of the texts, which stay until its clear().
-    std::unordered_map<std::string_view, ReferenceUse> references_;
+    // Per annotated reference: the first content read with it, whose record gives the
+    // reference's text and its first part.
+    TextKeyTable references_;
+    // By the Serial of a reference's first content.
+    std::unordered_map<std::uint32_t, OtherParts> otherParts_;
 };
 
 }  // namespace zelvane

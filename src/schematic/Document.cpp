@@ -43,7 +43,10 @@ void MoveContents(TKComponent& to, TKComponent& from) noexcept {
 std::string InstanceId(const TKComponent& c) {
     std::string id = c.Source ? c.Source->Path : std::string("/");
     id += c.Stamp.view();
-    if (c.Twin > 0) id += "#" + std::to_string(c.Twin + 1);
+    if (c.Twin > 0) {
+        id += '#';
+        id += std::to_string(c.Twin + 1);
+    }
     return id;
 }
 
@@ -69,6 +72,7 @@ void Document::clear() {
     lastInGroup_.clear();
     recordOf_.clear();
     recordsValid_ = true;
+    inMadeOrder_ = true;
     compHead_ = nullptr;
     sheetHead_ = nullptr;
     compStore_.clear();
@@ -93,10 +97,7 @@ PKComponent Document::insertComponent(PKSheet sheet) {
     const auto serial = static_cast<std::uint32_t>(compStore_.size());
     TKComponent& c = compStore_.emplace_back();
     c.Serial = serial;
-    groupOf_.push_back(serial);
-    nextInGroup_.push_back(serial);
-    lastInGroup_.push_back(serial);
-    if (recordsValid_) recordOf_.push_back(&c);
+    if (!inMadeOrder_ && recordsValid_) recordOf_.push_back(&c);
     // The sheet record keeps its name, and its place, until clear().
     if (sheet) c.SheetName = RecordText::borrowed(sheet->SheetName);
     c.Source = sheet;
@@ -106,10 +107,18 @@ PKComponent Document::insertComponent(PKSheet sheet) {
 }
 
 void Document::orderChanged() {
+    inMadeOrder_ = false;
     if (recordsValid_) findRecords();
 }
 
+// Records whose contents did not move still hold the content made in them.
 void Document::orderChanged(const std::vector<PKComponent>& moved) {
+    if (inMadeOrder_) {
+        inMadeOrder_ = false;
+        recordOf_.resize(compStore_.size());
+        for (std::size_t serial = 0; serial < recordOf_.size(); ++serial)
+            recordOf_[serial] = &compStore_[serial];
+    }
     if (!recordsValid_) return;
     for (PKComponent c : moved) recordOf_[c->Serial] = c;
 }
@@ -121,13 +130,29 @@ void Document::findRecords() const {
 }
 
 PKComponent Document::recordOf(std::uint32_t serial) const {
+    // The document hands out its records for writing from const methods too (recordOf_).
+    if (inMadeOrder_) return const_cast<PKComponent>(&compStore_[serial]);
     if (!recordsValid_) findRecords();
     return recordOf_[serial];
+}
+
+void Document::coverGroups() {
+    const std::size_t count = compStore_.size();
+    if (groupOf_.size() == count) return;
+    groupOf_.reserve(count);
+    nextInGroup_.reserve(count);
+    lastInGroup_.reserve(count);
+    for (auto serial = static_cast<std::uint32_t>(groupOf_.size()); serial < count; ++serial) {
+        groupOf_.push_back(serial);
+        nextInGroup_.push_back(serial);
+        lastInGroup_.push_back(serial);
+    }
 }
 
 // `c` joins at the end of the group; contents join in the order they are made, so a group
 // lists its contents by Serial.
 void Document::shareGroup(PKComponent c, std::uint32_t withSerial) {
+    coverGroups();
     const std::uint32_t s = c->Serial;
     const std::uint32_t first = groupOf_[withSerial];
     const std::uint32_t last = lastInGroup_[first];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FieldNames.h"
+#include "PopulatedAllocator.h"
 #include "RecordStore.h"
 #include "TKComponent.h"
 #include "TKSheet.h"
@@ -72,6 +73,10 @@ class Document {
     // Calls f on the record of every content in the group of `c`, `c`'s own included.
     template <class F>
     void forEachInGroup(const TKComponent& c, F&& f) {
+        if (c.Serial >= groupOf_.size()) {  // no group was formed with it
+            f(*recordOf(c.Serial));
+            return;
+        }
         const std::uint32_t first = groupOf_[c.Serial];
         std::uint32_t s = first;
         do {
@@ -116,7 +121,11 @@ class Document {
     }
 
   private:
+    using Serials = std::vector<std::uint32_t, PopulatedAllocator<std::uint32_t>>;
+
     void findRecords() const;
+    // Gives every content made so far its place in the group arrays (alone, until joined).
+    void coverGroups();
 
     RecordStore<TKComponent> compStore_;
     RecordStore<TKSheet> sheetStore_;
@@ -125,13 +134,18 @@ class Document {
     std::uint64_t generation_ = 0;
     SchematicFormat format_ = SchematicFormat::Legacy;
     bool rootListsUses_ = false;
-    // Kept up to date as contents are made and grouped, so that no edit waits for them.
+    // Kept up to date as contents are grouped, so that no edit waits for them. They cover
+    // the contents made before the first shareGroup() after a clear(); a content past
+    // their end is in a group of its own.
     // Per Serial: the Serial of its group's first content (the group's number).
-    std::vector<std::uint32_t> groupOf_;
+    Serials groupOf_;
     // Per Serial: the next content of its group, the last one leading back to the first.
-    std::vector<std::uint32_t> nextInGroup_;
+    Serials nextInGroup_;
     // Per group number: the group's last content.
-    std::vector<std::uint32_t> lastInGroup_;
+    Serials lastInGroup_;
+    // Until the first orderChanged() after a clear(), each content is still in the record
+    // it was made in: the one at its Serial in the store, and recordOf_ is not kept.
+    bool inMadeOrder_ = true;
     // Per Serial: the record that holds that content (valid unless recordsValid_ is false).
     mutable std::vector<PKComponent> recordOf_;
     mutable bool recordsValid_ = true;

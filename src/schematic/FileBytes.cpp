@@ -31,7 +31,8 @@ std::uint64_t LineEndMask(const char* p) {
 // Cuts lines as LineReader does, given every LF and CR in order.
 class LineCutter {
   public:
-    LineCutter(std::string_view text, std::string_view starts) : text_(text) {
+    LineCutter(std::string_view text, std::string_view starts, std::vector<LineSpan>& every)
+        : text_(text), lines_(every) {
         for (char c : starts) wanted_[static_cast<unsigned char>(c)] = true;
     }
 
@@ -43,10 +44,10 @@ class LineCutter {
         if (text_[at] == '\r' && next_ < text_.size() && text_[next_] == '\n') ++next_;
     }
 
-    std::vector<LineSpan> finish() {
+    // The lines kept, in a block of their own size: a file may wait a while to be read.
+    void finish(std::vector<LineSpan>& kept) {
         if (next_ < text_.size()) take(text_.size());  // a last line without a line end
-        // The lines kept, in a block of their own size: a file may wait a while to be read.
-        return {lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count_)};
+        kept.assign(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count_));
     }
 
   private:
@@ -63,9 +64,9 @@ class LineCutter {
 
     std::string_view text_;
     std::array<bool, 256> wanted_{};
-    std::vector<LineSpan> lines_;
-    std::size_t count_ = 0;  // lines kept
-    std::size_t next_ = 0;   // where the next line starts
+    std::vector<LineSpan>& lines_;  // its size is only room: count_ says what is written
+    std::size_t count_ = 0;         // lines kept
+    std::size_t next_ = 0;          // where the next line starts
 };
 
 }  // namespace
@@ -73,7 +74,15 @@ class LineCutter {
 // The line ends of 64 bytes at a time as the bits of a word: one test per line instead of a
 // search whose length varies from line to line.
 std::vector<LineSpan> IndexLines(std::string_view text, std::string_view starts) {
-    LineCutter cutter(text, starts);
+    std::vector<LineSpan> every;
+    std::vector<LineSpan> lines;
+    IndexLines(text, starts, every, lines);
+    return lines;
+}
+
+void IndexLines(std::string_view text, std::string_view starts, std::vector<LineSpan>& every,
+                std::vector<LineSpan>& lines) {
+    LineCutter cutter(text, starts, every);
     std::size_t block = 0;
     for (; text.size() - block >= 64; block += 64) {
         for (std::uint64_t mask = LineEndMask(text.data() + block); mask != 0; mask &= mask - 1)
@@ -81,7 +90,7 @@ std::vector<LineSpan> IndexLines(std::string_view text, std::string_view starts)
     }
     for (std::size_t at = block; at < text.size(); ++at)
         if (text[at] == '\n' || text[at] == '\r') cutter.lineEnd(at);
-    return cutter.finish();
+    cutter.finish(lines);
 }
 
 }  // namespace zelvane

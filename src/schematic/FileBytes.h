@@ -25,12 +25,17 @@ struct FileBytes {
     struct stat opened {};  // the file's state when it was opened
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    ByteHash hash;  // fed with every byte
+    std::size_t capacity = 0;  // of `bytes`
+    ByteHash hash;             // fed with every byte
     std::vector<LineSpan> lines;
 };
 
 // The lines of `text` (under 4 GiB), cut as LineReader cuts them, that are to be read: the
 // first line, and every other line that begins with one of the bytes of `starts`.
 std::vector<LineSpan> IndexLines(std::string_view text, std::string_view starts);
+// The same into `lines`, with `every` for the lines not yet sorted out: both keep their
+// memory from call to call.
+void IndexLines(std::string_view text, std::string_view starts, std::vector<LineSpan>& every,
+                std::vector<LineSpan>& lines);
 
 }  // namespace zelvane

@@ -10,6 +10,7 @@
 
 #include "FieldText.h"
 #include "SheetFiles.h"
+#include "WritablePages.h"
 
 namespace zelvane {
 
@@ -18,9 +19,24 @@ namespace {
 // A larger file is left to the loader, which reads it a block at a time.
 constexpr std::size_t kLargestFile = std::size_t{32} << 20;
 
+// Memory given back and kept for later files, at most: the loader gives back a file's
+// memory as it finishes the file, and the reading thread takes it for the next one.
+constexpr std::size_t kSpareFiles = 4;
+
 // What a file read ahead holds: its bytes and its line index.
 std::size_t MemoryOf(const FileBytes& read) {
-    return read.size + read.lines.size() * sizeof(LineSpan);
+    return read.capacity + read.lines.size() * sizeof(LineSpan);
+}
+
+// New memory for a file of `size` bytes, with room for the byte that shows a file that has
+// grown and for a somewhat larger file after it; its pages asked for at once.
+FileBytes NewRoom(std::size_t size) {
+    constexpr std::size_t kPage = 4096;
+    FileBytes room;
+    room.capacity = (size + 1 + size / 8 + kPage - 1) / kPage * kPage;
+    room.bytes = std::make_unique_for_overwrite<char[]>(room.capacity);
+    PopulateForWriting(room.bytes.get(), room.capacity);
+    return room;
 }
 
 struct FdCloser {
@@ -137,9 +153,11 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
     if (::fstat(fd, &read.opened) != 0 || !S_ISREG(read.opened.st_mode)) return std::nullopt;
     if (read.opened.st_size < 0 || static_cast<std::size_t>(read.opened.st_size) > kLargestFile)
         return std::nullopt;
-    // One byte more than the size: a read that fills it shows the file has grown.
-    std::size_t capacity = static_cast<std::size_t>(read.opened.st_size) + 1;
-    read.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    // Room for one byte more than the size: a read that fills it shows the file has grown.
+    FileBytes given = room(static_cast<std::size_t>(read.opened.st_size));
+    read.bytes = std::move(given.bytes);
+    read.lines = std::move(given.lines);
+    std::size_t capacity = given.capacity;
     for (;;) {
         if (read.size == capacity) {
             if (capacity > kLargestFile) return std::nullopt;
@@ -157,9 +175,32 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
             return std::nullopt;
         }
     }
+    read.capacity = capacity;
     read.hash.update(read.bytes.get(), read.size);
-    read.lines = IndexLines({read.bytes.get(), read.size}, kLoaderLineStarts);
+    IndexLines({read.bytes.get(), read.size}, kLoaderLineStarts, every_, read.lines);
     return read;
+}
+
+FileBytes FileReadAhead::room(std::size_t size) {
+    std::unique_lock lock(mutex_);
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+        if (it->capacity > size) {
+            FileBytes given = std::move(*it);
+            spare_.erase(it);
+            return given;
+        }
+    }
+    // None is large enough: the largest goes, so that the memory kept follows the files.
+    if (!spare_.empty()) spare_.pop_back();
+    lock.unlock();
+    return NewRoom(size);
+}
+
+void FileReadAhead::giveBack(FileBytes used) {
+    if (!used.bytes || used.capacity == 0) return;
+    used.size = 0;
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < kSpareFiles) spare_.push_back(std::move(used));
 }
 
 std::optional<FileReadAhead::Read> FileReadAhead::take(const std::string& name,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FileBytes.h"
 #include "FileIdentity.h"
@@ -31,8 +32,9 @@ class FileReadAhead {
     static std::unique_ptr<FileReadAhead> start(const std::string& rootFile);
 
     // Memory of the files read ahead and not yet taken (bytes and line indexes), at most;
-    // a file more may be on its way.
-    static constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
+    // a file more may be on its way. A few files ahead keep the loader from waiting; more
+    // only cost fresh pages.
+    static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 
     explicit FileReadAhead(const std::string& rootFile, std::size_t budget = kDefaultBudget);
     // Stops the reading (a file being read is read to its end) and waits for it.
@@ -45,6 +47,11 @@ class FileReadAhead {
     // while `name` is being read.
     std::optional<Read> take(const std::string& name, const FileIdentity& id);
 
+    // Memory of a file that the loader has read (LineReader::releaseBytes), for reading a
+    // later file into: the pages are there already, where a new block would take a page
+    // fault for each.
+    void giveBack(FileBytes used);
+
   private:
     struct Opened;
     void run();
@@ -52,7 +59,9 @@ class FileReadAhead {
     // Queues what was read of the last file, names the next one ("" for none) as the file
     // being read and waits until there is room for it; false when the reading is to stop.
     bool handOver(std::optional<Read> read, const std::string& nextName);
-    static std::optional<Read> readFile(const std::string& name);
+    std::optional<Read> readFile(const std::string& name);
+    // Memory given back for a file of `size` bytes, or new memory for it.
+    FileBytes room(std::size_t size);
 
     const std::string rootFile_;
     const std::string rootDir_;
@@ -60,8 +69,10 @@ class FileReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Read> ready_;
-    std::size_t readyBytes_ = 0;  // memory of ready_
-    std::string current_;         // the file being read next; "" after the last
+    std::size_t readyBytes_ = 0;    // memory of ready_
+    std::string current_;           // the file being read next; "" after the last
+    std::vector<FileBytes> spare_;  // memory given back, for the next files
+    std::vector<LineSpan> every_;   // IndexLines' room, for the reading thread only
     bool stop_ = false;
     std::thread thread_;
 };

@@ -1,18 +1,38 @@
 #include "InstanceLines.h"
 
+#include <algorithm>
+
 namespace zelvane {
 
 namespace {
 
 constexpr std::size_t kMaxUnitDigits = 6;
 
-// The next space-separated word of `s` from `pos` on; moves `pos` behind it.
-std::string_view NextWord(std::string_view s, std::size_t& pos) {
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-    const std::size_t start = pos;
-    while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t') ++pos;
-    return s.substr(start, pos - start);
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
+
+// The next word, parted by spaces and tabs, from `at` on before `end`; moves `at` behind it.
+// (A unit line is read per component: pointers, no bounds checks of substr.)
+std::string_view NextWord(const char*& at, const char* end) {
+    while (at != end && IsBlank(*at)) ++at;
+    const char* start = at;
+    while (at != end && !IsBlank(*at)) ++at;
+    return {start, static_cast<std::size_t>(at - start)};
+}
+
+// The words of `line` after its prefix: the first call gives the first word, and so on.
+class Words {
+  public:
+    explicit Words(std::string_view line)
+        : at_(line.data() + std::min(kUnitLinePrefix.size(), line.size())),
+          end_(line.data() + line.size()) {}
+    std::string_view next() { return NextWord(at_, end_); }
+
+  private:
+    const char* at_;
+    const char* end_;
+};
 
 // The quoted value of `name="…"` in `line`, where the name starts the line's text after
 // the prefix or follows a space.
@@ -42,17 +62,16 @@ std::uint32_t UnitNumber(std::string_view text, std::uint32_t fallback) {
 }
 
 UnitLine ParseUnitLine(std::string_view line) {
+    Words words(line);
     UnitLine out;
-    std::size_t pos = kUnitLinePrefix.size();
-    out.unit = UnitNumber(NextWord(line, pos), 1);
-    NextWord(line, pos);  // the body style
-    out.stamp = NextWord(line, pos);
+    out.unit = UnitNumber(words.next(), 1);
+    words.next();  // the body style
+    out.stamp = words.next();
     return out;
 }
 
 std::string_view SheetLineStamp(std::string_view line) {
-    std::size_t pos = kUnitLinePrefix.size();
-    return NextWord(line, pos);
+    return Words(line).next();
 }
 
 std::optional<InstanceLine> ParseInstanceLine(std::string_view line) {

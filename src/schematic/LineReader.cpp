@@ -35,7 +35,7 @@ LineReader::LineReader(ReadFn read, std::string fileName)
 LineReader::LineReader(FileBytes file)
     : fileName_(std::move(file.name)),
       buf_(std::move(file.bytes)),
-      capacity_(file.size),
+      capacity_(std::max(file.capacity, file.size)),
       end_(file.size),
       eof_(true),
       hash_(file.hash),
@@ -43,6 +43,18 @@ LineReader::LineReader(FileBytes file)
       haveOpened_(true),
       indexed_(true),
       lines_(std::move(file.lines)) {}
+
+std::optional<FileBytes> LineReader::releaseBytes() {
+    if (!indexed_ || !buf_) return std::nullopt;
+    FileBytes out;
+    out.bytes = std::move(buf_);
+    out.capacity = capacity_;
+    out.lines = std::move(lines_);
+    lines_.clear();
+    nextLine_ = 0;
+    pos_ = end_ = capacity_ = 0;
+    return out;
+}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ class LineReader {
     void skipLinesNotStartingWith(char first);
 
     const std::string& fileName() const { return fileName_; }
+
+    // For a reader of a file read before: its bytes and line index, whose memory may take
+    // the next file (the reader is then at its end); else nothing.
+    std::optional<FileBytes> releaseBytes();
 
     // For a reader opened by file name and read to its end: the file's size and time when
     // it was opened and a hash of every byte read. Otherwise an unknown stamp.

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "PopulatedAllocator.h"
+
 namespace zelvane {
 
 // Owns records in blocks of a fixed capacity. A record keeps its address until clear();
 // records made one after another lie side by side in memory, so walking them in order (or
 // in reverse order, as the lists do) reads memory in sequence; and only a new block costs
-// an allocation.
+// an allocation, whose pages are asked for in one go.
 template <class T, std::size_t BlockSize = 1024>
 class RecordStore {
   public:
@@ -22,6 +24,12 @@ class RecordStore {
     }
 
     std::size_t size() const { return size_; }
+
+    // The record made `index`-th since the last clear().
+    T& operator[](std::size_t index) { return blocks_[index / BlockSize][index % BlockSize]; }
+    const T& operator[](std::size_t index) const {
+        return blocks_[index / BlockSize][index % BlockSize];
+    }
 
     // Calls f on every record, the last made first.
     template <class F>
@@ -45,7 +53,7 @@ class RecordStore {
             for (auto record = block->rbegin(); record != block->rend(); ++record) f(*record);
     }
 
-    std::vector<std::vector<T>> blocks_;
+    std::vector<std::vector<T, PopulatedAllocator<T>>> blocks_;
     std::size_t size_ = 0;
 };
 

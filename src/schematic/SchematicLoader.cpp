@@ -4,15 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <array>
 
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,8 +20,10 @@
 #include "LineReader.h"
 #include "SexprLoader.h"
 #include "SexprTree.h"
+#include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
+#include "TextKeyTable.h"
 
 namespace zelvane {
 
@@ -48,15 +47,6 @@ class Loader {
         std::vector<std::uint32_t> serialOfBlock;
     };
 
-    // How many listed blocks of one read of a file had each time stamp so far. The nodes
-    // of a usual file fit in the buffer, and are given back while they are still in the
-    // cache.
-    struct StampCounts {
-        std::array<std::byte, 16384> buffer;
-        std::pmr::monotonic_buffer_resource nodes{buffer.data(), buffer.size()};
-        std::pmr::unordered_map<std::string_view, std::uint32_t> count{&nodes};
-    };
-
     // The component block being read: its record and what is known of its identity.
     struct BlockRead {
         PKComponent comp = nullptr;
@@ -75,7 +65,8 @@ class Loader {
         PKSheet sheet = nullptr;
         FileBlocks* blocks = nullptr;
         std::unique_ptr<FileBlocks> ownBlocks;  // a file without identity shares none
-        StampCounts stamps;
+        // Per time stamp: the last listed block read with it (for Twin).
+        TextKeyTable* stamps = nullptr;
         std::string path;  // of this use of the file (TKSheet::Path)
         std::uint32_t ordinal = 0;
         long LN = 0;
@@ -93,6 +84,7 @@ class Loader {
     void readInstanceLine(std::string_view line, const FileRead& file, BlockRead& block);
     void replayEarlyInstances(const FileRead& file, BlockRead& block);
     void finishComponent(FileRead& file, BlockRead& block);
+    void countTwin(FileRead& file, TKComponent& comp);
     void joinBlockGroup(PKComponent comp, FileRead& file);
     void readField(std::string_view line, TKComponent& comp);
     void readNamedField(std::string_view line, TKComponent& comp);
@@ -105,7 +97,11 @@ class Loader {
     FileReadAhead* ahead_;  // nullptr: every file is read here
     SheetChain chain_;
     std::map<FileIdentity, FileBlocks> blocks_;
+    // The time stamps of the file being read at each level of the chain, each table used
+    // again by the next file read at its level.
+    std::vector<std::unique_ptr<TextKeyTable>> stampTables_;
     ComponentGroups groups_{doc_, port_};
+    SharedTexts sharedTexts_{doc_};  // library part names and footprints
 };
 
 // Finds the name to open (see FindSheetFile); reports a name under which nothing exists.
@@ -165,6 +161,9 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
         }
     }
     file->sheet->Loaded = in.stamp();
+    if (ahead_) {
+        if (std::optional<FileBytes> used = in.releaseBytes()) ahead_->giveBack(std::move(*used));
+    }
 }
 
 // Opens the file, logs it and makes its sheet record; nullptr when it is not to be read.
@@ -184,6 +183,10 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     port_.log("Reading sheet " + FN);
     if (root) doc_.clear();
     file->sheet = doc_.insertSheet(TITLE, FN);
+    if (stampTables_.size() <= chain_.depth())
+        stampTables_.push_back(std::make_unique<TextKeyTable>());
+    file->stamps = stampTables_[chain_.depth()].get();
+    file->stamps->clear();
     if (!file->in) file->in = openReader(FN, file->id);
     if (file->id) {
         file->blocks = &blocks_[*file->id];
@@ -252,8 +255,9 @@ void Loader::startComponent(std::string_view partLine, FileRead& file, BlockRead
     block = BlockRead{};
     PKComponent comp = doc_.insertComponent(file.sheet);
     groups_.made(*comp);
-    comp->Part = doc_.keepText(PartLineName(partLine));
+    comp->Part = sharedTexts_.keep(PartLineName(partLine));
     comp->Reference = doc_.keepText(PartLineReference(partLine));
+    groups_.expect(comp->Reference);  // the block's other lines are read meanwhile
     joinBlockGroup(comp, file);
     block.comp = comp;
 }
@@ -264,7 +268,7 @@ void Loader::readUnitLine(std::string_view line, FileRead& file, BlockRead& bloc
     TKComponent& comp = *block.comp;
     comp.Unit = unit.unit;
     comp.Stamp = doc_.keepText(unit.stamp);
-    comp.Twin = file.stamps.count[comp.Stamp.view()]++;
+    countTwin(file, comp);
     block.unitLine = true;
     replayEarlyInstances(file, block);
 }
@@ -300,12 +304,23 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
     if (block.comp == nullptr) return;
     if (!block.unitLine) {
         // No unit line: the block is known by the empty time stamp.
-        block.comp->Twin = file.stamps.count[std::string_view{}]++;
+        countTwin(file, *block.comp);
         block.unitLine = true;
         replayEarlyInstances(file, block);
     }
     groups_.named(*block.comp);
     block.comp = nullptr;
+}
+
+// How many listed blocks of this read of the file had the same time stamp before.
+void Loader::countTwin(FileRead& file, TKComponent& comp) {
+    const std::string_view stamp = comp.Stamp.view();
+    const std::uint32_t last = file.stamps->findOrAdd(
+        stamp, comp.Serial,
+        [this](std::uint32_t serial) { return doc_.recordOf(serial)->Stamp.view(); });
+    if (last == comp.Serial) return;
+    comp.Twin = doc_.recordOf(last)->Twin + 1;
+    file.stamps->replace(stamp, last, comp.Serial);
 }
 
 void Loader::readField(std::string_view line, TKComponent& comp) {
@@ -315,8 +330,11 @@ void Loader::readField(std::string_view line, TKComponent& comp) {
         return;
     }
     std::string_view text = FieldText(line.substr(kValuePrefix.size()));
-    RecordText& field = kind == 1 ? comp.Value : kind == 2 ? comp.Footpr : comp.UserField;
-    field = doc_.keepText(text);
+    if (kind == 2) {
+        comp.Footpr = sharedTexts_.keep(text);
+        return;
+    }
+    (kind == 1 ? comp.Value : comp.UserField) = doc_.keepText(text);
 }
 
 // A block read before (the file is used by several sheets) is the same component.

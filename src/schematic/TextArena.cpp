@@ -1,6 +1,6 @@
 #include "TextArena.h"
 
-#include <cstring>
+#include "PopulatedAllocator.h"
 
 namespace zelvane {
 
@@ -10,27 +10,25 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 }  // namespace
 
-std::string_view TextArena::keep(std::string_view text) {
-    if (text.empty()) return {};
-    char* at = room(text.size());
-    std::memcpy(at, text.data(), text.size());
-    return {at, text.size()};
+void TextArena::BlockFree::operator()(char* bytes) const noexcept {
+    PopulatedAllocator<char>().deallocate(bytes, size);
 }
 
+TextArena::Block TextArena::NewBlock(std::size_t size) {
+    return Block(PopulatedAllocator<char>().allocate(size), BlockFree{size});
+}
+
+// A long text gets a block of its own and the current block goes on being filled; else the
+// text starts a new current block.
 char* TextArena::room(std::size_t size) {
-    if (size > kBlockSize / 4) {  // a long text: the current block goes on being filled
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    if (size > kBlockSize / 4) {
+        blocks_.push_back(NewBlock(size));
         return blocks_.back().get();
     }
-    if (size > left_) {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-        next_ = blocks_.back().get();
-        left_ = kBlockSize;
-    }
-    char* at = next_;
-    next_ += size;
-    left_ -= size;
-    return at;
+    blocks_.push_back(NewBlock(kBlockSize));
+    next_ = blocks_.back().get();
+    left_ = kBlockSize;
+    return take(size);
 }
 
 void TextArena::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,15 +13,34 @@ namespace zelvane {
 class TextArena {
   public:
     // A copy of `text` that stays put until clear().
-    std::string_view keep(std::string_view text);
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        char* at = text.size() <= left_ ? take(text.size()) : room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        return {at, text.size()};
+    }
 
     // Gives back every block; views from keep() are gone.
     void clear();
 
   private:
-    char* room(std::size_t size);
+    struct BlockFree {
+        std::size_t size = 0;
+        void operator()(char* bytes) const noexcept;
+    };
+    using Block = std::unique_ptr<char[], BlockFree>;
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* take(std::size_t size) {
+        char* at = next_;
+        next_ += size;
+        left_ -= size;
+        return at;
+    }
+    // Where a text of `size` bytes that does not fit in the current block goes.
+    char* room(std::size_t size);
+    static Block NewBlock(std::size_t size);
+
+    std::vector<Block> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };

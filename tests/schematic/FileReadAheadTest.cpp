@@ -11,6 +11,7 @@
 #include "FakeUserPort.h"
 #include "FieldText.h"
 #include "FileReadAhead.h"
+#include "LineReader.h"
 #include "LoadedFolder.h"
 #include "SchematicLoader.h"
 #include "SheetFiles.h"
@@ -170,4 +171,35 @@ TEST(FileReadAhead, SubSheetFilesAreThoseOfSheetBlocksInOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SubSheetFiles(c.text, IndexLines(c.text, kLoaderLineStarts)), c.files) << c.text;
+}
+
+// The memory of a file the loader gave back holds whatever comes next, however much shorter:
+// none of the earlier file's bytes or lines shows through, a last line without a line end
+// included.
+TEST(FileReadAhead, MemoryGivenBackHoldsTheNextFilesExactly) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    std::string big = kHeader + SheetBlock("a.sch") + SheetBlock("b.sch");
+    for (int i = 0; i < 200; ++i) big += Comp(std::string("R").append(std::to_string(i)), "1k");
+    dir.write("root.sch", big);
+    dir.write("a.sch", kHeader + "$Comp\nL Device:R R7\nF 1 \"7k\" H 0 0 50  0000 C CNN");
+    dir.write("b.sch", WithLineEnds(kHeader + Comp("R8", "8k"), "\r\n"));
+    FileReadAhead ahead("root.sch", 1);  // each file waits to be taken before the next is read
+    for (const char* name : {"root.sch", "a.sch", "b.sch"}) {
+        SCOPED_TRACE(name);
+        std::optional<FileReadAhead::Read> read = ahead.take(name, *FileIdentity::of(name));
+        ASSERT_TRUE(read);
+        const std::string text = ReadFile(name);
+        ASSERT_EQ(std::string(read->bytes.get(), read->size), text);
+        const std::vector<LineSpan> lines = IndexLines(text, kLoaderLineStarts);
+        ASSERT_EQ(read->lines.size(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(read->lines[i].start, lines[i].start);
+            EXPECT_EQ(read->lines[i].size, lines[i].size);
+        }
+        LineReader reader(std::move(*read));
+        std::optional<FileBytes> used = reader.releaseBytes();
+        ASSERT_TRUE(used);
+        ahead.giveBack(std::move(*used));
+    }
 }

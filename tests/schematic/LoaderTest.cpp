@@ -108,6 +108,36 @@ TEST(Loader, CutsPartLinesAndFieldLines) {
     }
 }
 
+// Part names and footprints that repeat are kept once and pointed at by every record that
+// reads them, across files; each record still reads its own bytes, and an edit of one
+// leaves the others as they were.
+TEST(Loader, RepeatedPartsAndFootprintsAreSharedAndAnEditOfOneLeavesTheOthers) {
+    Loaded l;
+    const std::string fp = "F 2 \"Resistor_SMD:R_0603_1608Metric\" V 1 2 50  0001 C CNN\n";
+    l.dir.write("a.sch", kHeader +
+                             "$Sheet\nS 0 0 10 10\nF0 \"B\" 60\nF1 \"b.sch\" 60\n$EndSheet\n" +
+                             Comp("L Device:R R1", fp) + Comp("L Device:R_Small R2", fp));
+    l.dir.write("b.sch", kHeader + Comp("L Device:R R3", fp) +
+                             Comp("L Device:R R4", "F 2 \"Resistor_SMD:R_0805\" V 1 2 50\n"));
+    l.load("a.sch");
+    std::map<std::string, TKComponent*> byRef;
+    for (PKComponent c = l.doc.fComp(); c; c = c->ps) byRef[c->Reference.str()] = c;
+    ASSERT_EQ(byRef.size(), 4u);
+    TKComponent& r1 = *byRef["R1"];
+    EXPECT_EQ(r1.Part, "Device:R");
+    EXPECT_EQ(byRef["R2"]->Part, "Device:R_Small");  // a longer text that starts alike
+    EXPECT_EQ(byRef["R3"]->Part.data(), r1.Part.data());
+    EXPECT_EQ(byRef["R4"]->Footpr, "Resistor_SMD:R_0805");
+    for (const char* ref : {"R2", "R3"}) {
+        EXPECT_EQ(byRef[ref]->Footpr, "Resistor_SMD:R_0603_1608Metric") << ref;
+        EXPECT_EQ(byRef[ref]->Footpr.data(), r1.Footpr.data()) << ref;
+    }
+    r1.Footpr = "Resistor_SMD:R_1206";
+    r1.Part = "Device:C";
+    EXPECT_EQ(byRef["R3"]->Footpr, "Resistor_SMD:R_0603_1608Metric");
+    EXPECT_EQ(byRef["R3"]->Part, "Device:R");
+}
+
 TEST(Loader, RecognisesLineKindsOnlyWhereTheyBelong) {
     Loaded l;
     l.dir.write("a.sch", kHeader +
