@@ -48,8 +48,13 @@ void SexprReadAhead::finish() {
     changed_.notify_all();
 }
 
-SexprReadAhead::Parsed SexprReadAhead::fresh() {
-    std::lock_guard lock(mutex_);
+// The memory for the next file, once the file before it has been taken (so that at most
+// two files' bytes and trees are in use: the loader's and this thread's); nullopt when the
+// loader wants no more.
+std::optional<SexprReadAhead::Parsed> SexprReadAhead::next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || ready_.size() < kReadyFiles; });
+    if (stop_) return std::nullopt;
     if (spare_.empty()) return Parsed{};
     Parsed out = std::move(spare_.back());
     spare_.pop_back();
@@ -69,7 +74,9 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     const std::optional<FileIdentity> id = FileIdentity::of(file);
     if (!id || std::find(chain.begin(), chain.end(), *id) != chain.end()) return false;
 
-    Parsed parsed = fresh();
+    std::optional<Parsed> room = next();
+    if (!room) return false;
+    Parsed& parsed = *room;
     parsed.name = file;
     parsed.id = *id;
     PosixFileLayer fs;
@@ -95,11 +102,10 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     return true;
 }
 
-// Queues a parsed file once there is room; false when the loader wants no more.
+// Queues a parsed file; false when the loader wants no more.
 bool SexprReadAhead::handOver(Parsed parsed) {
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || ready_.size() < kReadyFiles; });
+        std::lock_guard lock(mutex_);
         if (stop_) return false;
         ready_.push_back(std::move(parsed));
     }
@@ -127,7 +133,7 @@ std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& na
 
 void SexprReadAhead::giveBack(Parsed done) {
     std::lock_guard lock(mutex_);
-    if (spare_.empty()) spare_.push_back(std::move(done));
+    if (spare_.size() < 2) spare_.push_back(std::move(done));
 }
 
 }  // namespace zelvane

@@ -39,7 +39,7 @@ class SexprReadAhead {
     // thread can be started.
     static std::unique_ptr<SexprReadAhead> start(const std::string& rootFile);
 
-    // Files parsed and not yet taken, at most (one more may be on its way).
+    // Files parsed and not yet taken, at most; the next one is not begun before.
     static constexpr std::size_t kReadyFiles = 1;
 
     explicit SexprReadAhead(const std::string& rootFile);
@@ -57,7 +57,7 @@ class SexprReadAhead {
   private:
     bool readTree(const std::string& name, const std::string* parentFile,
                   std::vector<FileIdentity>& chain);
-    Parsed fresh();
+    std::optional<Parsed> next();
     bool handOver(Parsed parsed);
     void finish();
 
@@ -66,7 +66,7 @@ class SexprReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Parsed> ready_;
-    std::vector<Parsed> spare_;  // one given back, for a later file
+    std::vector<Parsed> spare_;  // given back, for later files
     bool stop_ = false;          // the loader wants no more
     bool done_ = false;          // nothing more will be handed over
     std::thread thread_;
