@@ -12,6 +12,7 @@
 #include "FieldText.h"
 #include "FileReadAhead.h"
 #include "LineReader.h"
+#include "LoadOutcome.h"
 #include "LoadedFolder.h"
 #include "SchematicLoader.h"
 #include "SheetFiles.h"
@@ -39,38 +40,13 @@ std::string WithLineEnds(std::string text, const std::string& end) {
     return out;
 }
 
-// Everything a load leaves: log lines, boxes, records, and each sheet with its stamp.
-struct LoadResult {
-    std::vector<std::string> logLines;
-    std::vector<std::string> boxes;
-    std::vector<std::string> records;
-    std::vector<std::string> sheets;
-    friend bool operator==(const LoadResult&, const LoadResult&) = default;
-};
-
-// Loads `root` in `dir`, reading ahead with `budget` (0: not at all).
-LoadResult Load(const std::filesystem::path& dir, const std::string& root, std::size_t budget,
-                const std::function<void(FakeUserPort&)>& expectBoxes) {
-    ScopedCwd cwd(dir);
-    std::optional<FileReadAhead> ahead;
-    if (budget > 0) ahead.emplace(root, budget);
-    Document doc;
-    FakeUserPort port;
-    port.title = "-";
-    expectBoxes(port);
-    LoadSheet(doc, port, root, ahead ? &*ahead : nullptr);
-    LoadResult r;
-    r.logLines = port.logLines;
-    for (const FakeUserPort::Box& b : port.shown) r.boxes.push_back(b.text);
-    doc.forEachComponent([&](const TKComponent& c) {
-        r.records.push_back(c.SheetName + "|" + c.Reference + "|" + c.Value + "|" + c.Footpr + "|" +
-                            std::to_string(c.Serial) + "|" + std::to_string(c.Block));
+// Loads `h`, reading ahead with `budget` (0: not at all).
+LoadOutcome Load(const TestHierarchy& h, std::size_t budget) {
+    return LoadAndRecord(h.dir, h.boxes, [&](Document& doc, FakeUserPort& port) {
+        std::optional<FileReadAhead> ahead;
+        if (budget > 0) ahead.emplace(h.root, budget);
+        LoadSheet(doc, port, h.root, ahead ? &*ahead : nullptr);
     });
-    doc.forEachSheet([&](const TKSheet& s) {
-        r.sheets.push_back(s.SheetName + "|" + s.FileName + "|" + std::to_string(s.Loaded.size) +
-                           "|" + std::to_string(s.Loaded.hash));
-    });
-    return r;
 }
 
 // A hierarchy with what makes the order of files hard to guess: names found beside the
@@ -96,24 +72,18 @@ void ExpectTrickyBoxes(FakeUserPort& port) {
 }  // namespace
 
 TEST(FileReadAhead, TheLoaderGetsEveryFileAndTheSameDocumentAsWithout) {
-    struct Hierarchy {
-        std::filesystem::path dir;
-        std::string root;
-        std::function<void(FakeUserPort&)> boxes;
-    };
     TempDir tricky;
     WriteTrickyHierarchy(tricky);
-    std::vector<Hierarchy> hierarchies = {{tricky.path(), "root.sch", ExpectTrickyBoxes}};
-    for (const CorpusEntry& e : CorpusHierarchies())
-        hierarchies.push_back({e.folder, e.root, [](FakeUserPort&) {}});
+    std::vector<TestHierarchy> hierarchies = {{tricky.path(), "root.sch", ExpectTrickyBoxes}};
+    for (const CorpusEntry& e : CorpusHierarchies()) hierarchies.push_back({e.folder, e.root});
 
-    for (const Hierarchy& h : hierarchies) {
+    for (const TestHierarchy& h : hierarchies) {
         SCOPED_TRACE(h.dir.string());
-        const LoadResult alone = Load(h.dir, h.root, 0, h.boxes);
+        const LoadOutcome alone = Load(h, 0);
         ASSERT_FALSE(alone.logLines.empty());
         // With a budget of one byte, the second thread waits for the loader after each file.
         for (std::size_t budget : {FileReadAhead::kDefaultBudget, std::size_t{1}}) {
-            EXPECT_EQ(Load(h.dir, h.root, budget, h.boxes), alone);
+            EXPECT_EQ(Load(h, budget), alone);
             // Every file the loader reads, in its order, was read ahead, byte for byte.
             ScopedCwd cwd(h.dir);
             FileReadAhead ahead(h.root, budget);

@@ -3,12 +3,12 @@
 // is no longer the file of that name, it reads itself.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "Corpus.h"
 #include "FakeUserPort.h"
+#include "LoadOutcome.h"
 #include "LoadedFolder.h"
 #include "SexprLoader.h"
 #include "SexprReadAhead.h"
@@ -36,37 +36,12 @@ std::string File(const std::string& uuid, const std::string& items) {
            items + ")\n";
 }
 
-// Everything a load leaves: log lines, boxes, records, and each sheet with its stamp.
-struct LoadResult {
-    std::vector<std::string> logLines, boxes, records, sheets;
-    friend bool operator==(const LoadResult&, const LoadResult&) = default;
-};
-
-LoadResult Load(const std::filesystem::path& dir, const std::string& root, bool ahead,
-                const std::function<void(FakeUserPort&)>& expectBoxes) {
-    ScopedCwd cwd(dir);
-    std::optional<SexprReadAhead> reader;
-    if (ahead) reader.emplace(root);
-    Document doc;
-    FakeUserPort port;
-    port.title = "-";
-    expectBoxes(port);
-    LoadSexprSheet(doc, port, root, reader ? &*reader : nullptr);
-    LoadResult r;
-    r.logLines = port.logLines;
-    for (const FakeUserPort::Box& b : port.shown) r.boxes.push_back(b.text);
-    doc.forEachComponent([&](const TKComponent& c) {
-        std::uint32_t group = c.Serial;  // the group's first content
-        doc.forEachInGroup(c, [&](const TKComponent& m) { group = std::min(group, m.Serial); });
-        r.records.push_back(c.SheetName + "|" + c.Reference + "|" + std::to_string(c.Unit) + "|" +
-                            c.Value + "|" + c.Stamp + "|" + std::to_string(c.Serial) + "|" +
-                            std::to_string(c.Block) + "|" + std::to_string(group));
+LoadOutcome Load(const TestHierarchy& h, bool ahead) {
+    return LoadAndRecord(h.dir, h.boxes, [&](Document& doc, FakeUserPort& port) {
+        std::optional<SexprReadAhead> reader;
+        if (ahead) reader.emplace(h.root);
+        LoadSexprSheet(doc, port, h.root, reader ? &*reader : nullptr);
     });
-    doc.forEachSheet([&](const TKSheet& s) {
-        r.sheets.push_back(s.SheetName + "|" + s.FileName + "|" + s.Path + "|" +
-                           std::to_string(s.Loaded.size) + "|" + std::to_string(s.Loaded.hash));
-    });
-    return r;
 }
 
 // Names found beside the root and in a sub-folder, a file used twice, a missing file, and a
@@ -90,21 +65,15 @@ void ExpectTrickyBoxes(FakeUserPort& port) {
 }  // namespace
 
 TEST(SexprReadAhead, TheLoaderGetsTheSameDocumentAsWithout) {
-    struct Hierarchy {
-        std::filesystem::path dir;
-        std::string root;
-        std::function<void(FakeUserPort&)> boxes;
-    };
     TempDir tricky;
     WriteTrickyHierarchy(tricky);
-    std::vector<Hierarchy> hierarchies = {{tricky.path(), "root.kicad_sch", ExpectTrickyBoxes}};
-    for (const CorpusEntry& e : SexprCorpusHierarchies())
-        hierarchies.push_back({e.folder, e.root, [](FakeUserPort&) {}});
-    for (const Hierarchy& h : hierarchies) {
+    std::vector<TestHierarchy> hierarchies = {{tricky.path(), "root.kicad_sch", ExpectTrickyBoxes}};
+    for (const CorpusEntry& e : SexprCorpusHierarchies()) hierarchies.push_back({e.folder, e.root});
+    for (const TestHierarchy& h : hierarchies) {
         SCOPED_TRACE(h.dir.string());
-        const LoadResult alone = Load(h.dir, h.root, false, h.boxes);
+        const LoadOutcome alone = Load(h, false);
         ASSERT_FALSE(alone.records.empty());
-        EXPECT_EQ(Load(h.dir, h.root, true, h.boxes), alone);
+        EXPECT_EQ(Load(h, true), alone);
     }
 }
 
