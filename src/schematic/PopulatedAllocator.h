@@ -23,7 +23,7 @@ struct PopulatedAllocator {
         PopulateForWriting(at, n * sizeof(T));
         return static_cast<T*>(at);
     }
-    void deallocate(T* at, std::size_t n) noexcept { ::operator delete(at, n * sizeof(T), kPage); }
+    void deallocate(T* at, std::size_t /*n*/) noexcept { ::operator delete(at, kPage); }
 
     template <class U>
     friend bool operator==(const PopulatedAllocator&, const PopulatedAllocator<U>&) noexcept {

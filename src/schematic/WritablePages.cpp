@@ -12,13 +12,14 @@
 namespace zelvane {
 
 void PopulateForWriting(void* at, std::size_t bytes) noexcept {
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto from = reinterpret_cast<std::uintptr_t>(at);
-    const std::uintptr_t first = (from + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (from + bytes) & ~(page - 1);
-    if (end <= first) return;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The whole pages inside [at, at + bytes).
+    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(at) % page) % page;
+    if (skip >= bytes) return;
+    const std::size_t length = (bytes - skip) / page * page;
+    if (length == 0) return;
     // EINVAL on kernels before 5.14: the pages then come one fault at a time.
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    ::madvise(static_cast<char*>(at) + skip, length, MADV_POPULATE_WRITE);
 }
 
 }  // namespace zelvane

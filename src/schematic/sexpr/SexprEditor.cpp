@@ -138,14 +138,15 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
     // property of the same name keeps its bytes.
     std::set<std::string> present;  // the names met, from the last property back
     bool fixed[5] = {};             // by PropertyColumn
-    for (auto p = symbol.properties.rbegin(); p != symbol.properties.rend(); ++p) {
-        const bool named = p->column == PropertyColumn::Named;
-        const bool later = named ? !present.insert(p->name).second
-                                 : std::exchange(fixed[static_cast<int>(p->column)], true);
+    for (std::size_t i = symbol.properties.size(); i-- > 0;) {
+        const SymbolProperty& p = symbol.properties[i];
+        const bool named = p.column == PropertyColumn::Named;
+        const bool later = named ? !present.insert(p.name).second
+                                 : std::exchange(fixed[static_cast<int>(p.column)], true);
         bool has = false;
-        const std::string_view text = FieldText(comp, *p, names_, has);
-        if (later || !has || DecodeSexprText(p->value->raw(in_)) == text) continue;
-        replaceText(*p->value, text);
+        const std::string_view text = FieldText(comp, p, names_, has);
+        if (later || !has || DecodeSexprText(p.value->raw(in_)) == text) continue;
+        replaceText(*p.value, text);
     }
     if (!fixed[static_cast<int>(PropertyColumn::Value)] && !comp.Value.empty())
         addProperty(symbol, "Value", comp.Value);

@@ -29,7 +29,7 @@ std::uint64_t StopBytes(const char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
         const __m128i blank = _mm_or_si128(
