@@ -108,11 +108,15 @@ std::vector<HierarchyGenerator::Quota> HierarchyGenerator::Plan(const HierarchyS
     return quotas;
 }
 
-std::string HierarchyGenerator::fileName(std::size_t index) const {
-    if (index == 0) return "root.sch";
-    char name[40];
-    std::snprintf(name, sizeof name, "sheets/sheet%05zu.sch", index);
+std::string HierarchyGenerator::FileName(std::size_t index, const char* extension) {
+    if (index == 0) return std::string("root.") + extension;
+    char name[48];
+    std::snprintf(name, sizeof name, "sheets/sheet%05zu.%s", index, extension);
     return name;
+}
+
+std::string HierarchyGenerator::fileName(std::size_t index) const {
+    return FileName(index, "sch");
 }
 
 GeneratedHierarchy HierarchyGenerator::write(const std::string& folder) {

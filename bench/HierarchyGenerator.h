@@ -51,6 +51,8 @@ class HierarchyGenerator {
     static const std::vector<PartKind>& Kinds();
     static int TotalWeight();
     static const PartKind& KindFor(std::uint64_t pick, std::size_t room);
+    // The name of file `index` (0: the root) with this extension, relative to the folder.
+    static std::string FileName(std::size_t index, const char* extension);
 
     // Writes the files into `folder` (created when missing). Sub-sheet file names are
     // relative to that folder, as KiCad writes them: load with it as the working directory.

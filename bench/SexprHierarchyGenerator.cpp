@@ -77,10 +77,7 @@ SexprHierarchyGenerator::SexprHierarchyGenerator(HierarchyShape shape)
 }
 
 std::string SexprHierarchyGenerator::fileName(std::size_t index) const {
-    if (index == 0) return "root.kicad_sch";
-    char name[48];
-    std::snprintf(name, sizeof name, "sheets/sheet%05zu.kicad_sch", index);
-    return name;
+    return HierarchyGenerator::FileName(index, "kicad_sch");
 }
 
 GeneratedHierarchy SexprHierarchyGenerator::write(const std::string& folder) {

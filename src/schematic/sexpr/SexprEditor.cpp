@@ -90,24 +90,23 @@ SheetCopy Editor::run(const SexprNode& top) {
     const std::set<std::string, std::less<>> powerParts = PowerSymbolNames(in_, top);
     std::unordered_map<std::string, std::uint32_t> twins;
     std::size_t ordinal = 0;
-    PlacedSymbol placed;
-    const PlacedSymbol* const symbol = &placed;
+    PlacedSymbol symbol;
     for (const SexprNode& item : top.items) {
-        if (item.head(in_) != "symbol" || !ReadPlacedSymbol(in_, item, powerParts, placed))
+        if (item.head(in_) != "symbol" || !ReadPlacedSymbol(in_, item, powerParts, symbol))
             continue;
-        const std::uint32_t twin = twins[symbol->uuid]++;
-        const std::size_t at = findBlock(symbol->uuid, twin, ordinal++);
+        const std::uint32_t twin = twins[symbol.uuid]++;
+        const std::size_t at = findBlock(symbol.uuid, twin, ordinal++);
         if (at == blocks_.size()) {
-            out_.unknownReferences.push_back(symbol->reference);
+            out_.unknownReferences.push_back(symbol.reference);
             continue;
         }
         found_[at] = true;
         const BlockEntry& entry = blocks_[at];
-        if (entry.part != symbol->libId) {
+        if (entry.part != symbol.libId) {
             out_.unknownReferences.emplace_back(entry.reference);
             continue;
         }
-        if (entry.modified) edit(*symbol, *entry.modified);
+        if (entry.modified) edit(symbol, *entry.modified);
     }
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (!found_[i] && blocks_[i].modified)

@@ -70,8 +70,7 @@ class SexprReader {
 
     void readSymbol(FileRead& file, const SexprNode& symbol);
     RecordText keep(std::string_view raw) {
-        return raw.find('\\') == std::string_view::npos ? doc_.keepText(raw)
-                                                        : doc_.keepText(DecodeSexprText(raw));
+        return IsPlainSexprText(raw) ? doc_.keepText(raw) : doc_.keepText(DecodeSexprText(raw));
     }
     void nameUse(TKComponent& comp, std::string_view text, const PlacedSymbol& symbol,
                  const std::string& path, std::string_view instancePath);
@@ -179,16 +178,9 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
     read.twins.reserve(top.items.size());
 
-    std::vector<SheetBlock> subSheets;
-    for (const SexprNode& item : top.items) {
-        const std::string_view head = item.head(text);
-        if (head == "symbol") {
-            readSymbol(read, item);
-        } else if (head == "sheet") {
-            SheetBlock sub = ReadSheetBlock(text, item);
-            if (!sub.file.empty()) subSheets.push_back(std::move(sub));
-        }
-    }
+    for (const SexprNode& item : top.items)
+        if (item.head(text) == "symbol") readSymbol(read, item);
+    const std::vector<SheetBlock> subSheets = SubSheetBlocks(text, top);
     giveBack.now();
     for (const SheetBlock& sub : subSheets)
         loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");

@@ -87,13 +87,7 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     parsed.top = parsed.parser->parse(parsed.file.bytes, error, line, SexprDetail::Schematic);
     if (!parsed.top) return false;
 
-    std::vector<SheetBlock> subSheets;
-    const std::string_view text = parsed.file.bytes;
-    for (const SexprNode& item : parsed.top->items) {
-        if (item.head(text) != "sheet") continue;
-        SheetBlock sub = ReadSheetBlock(text, item);
-        if (!sub.file.empty()) subSheets.push_back(std::move(sub));
-    }
+    const std::vector<SheetBlock> subSheets = SubSheetBlocks(parsed.file.bytes, *parsed.top);
     if (!handOver(std::move(parsed))) return false;
     chain.push_back(*id);
     for (const SheetBlock& sub : subSheets)

@@ -61,6 +61,16 @@ std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const
     return out;
 }
 
+std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& top) {
+    std::vector<SheetBlock> out;
+    for (const SexprNode& item : top.items) {
+        if (item.head(text) != "sheet") continue;
+        SheetBlock sub = ReadSheetBlock(text, item);
+        if (!sub.file.empty()) out.push_back(std::move(sub));
+    }
+    return out;
+}
+
 SheetBlock ReadSheetBlock(std::string_view text, const SexprNode& sheet) {
     SheetBlock out;
     out.uuid = ListText(text, sheet, "uuid");
@@ -127,7 +137,7 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
     auto decode = [&](const SexprNode* list, std::string& into) {
         const SexprNode* a = atom(list);
         const std::string_view raw = a ? a->raw(text) : std::string_view{};
-        if (raw.find('\\') == std::string_view::npos)
+        if (IsPlainSexprText(raw))
             into.assign(raw);
         else
             into = DecodeSexprText(raw);
@@ -153,8 +163,7 @@ std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const Pl
         for (const SexprNode& path : project.items) {
             if (path.head(text) != "path" || path.items.size() < 2 || path.items[1].list) continue;
             const std::string_view raw = path.items[1].raw(text);
-            if (raw.find('\\') == std::string_view::npos ? raw != sheetPath
-                                                         : DecodeSexprText(raw) != sheetPath)
+            if (IsPlainSexprText(raw) ? raw != sheetPath : DecodeSexprText(raw) != sheetPath)
                 continue;
             return SymbolInstance{ListText(text, path, "reference"),
                                   UnitNumber(ListAtom(text, path, "unit"), 1)};

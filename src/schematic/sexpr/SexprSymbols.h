@@ -29,6 +29,8 @@ struct SheetBlock {
     std::string name, file, uuid;
 };
 SheetBlock ReadSheetBlock(std::string_view text, const SexprNode& sheet);
+// The sheet blocks of a file's list that name a file, in file order: its sub-sheets.
+std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& top);
 
 // The column a symbol property fills.
 enum class PropertyColumn { Reference, Value, Footprint, Datasheet, Named };

@@ -324,7 +324,7 @@ const SexprNode* SexprNode::child(std::string_view text, std::string_view name) 
 }
 
 std::string DecodeSexprText(std::string_view raw) {
-    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+    if (IsPlainSexprText(raw)) return std::string(raw);
     std::string out;
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {

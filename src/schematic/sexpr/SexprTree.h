@@ -36,6 +36,10 @@ struct SexprNode {
 // The text of a quoted atom as KiCad reads it: \" \\ \a \b \f \n \r \t \v, \xH and \xHH,
 // octal \o to \ooo decoded; a bare \x is x, any other \c a backslash and c.
 std::string DecodeSexprText(std::string_view raw);
+// True when the text has no escape, so that it decodes to its own bytes.
+inline bool IsPlainSexprText(std::string_view raw) {
+    return raw.find('\\') == std::string_view::npos;
+}
 
 // A text written between quotes as KiCad writes it: ", \, LF and CR escaped, every other
 // byte as it is.
