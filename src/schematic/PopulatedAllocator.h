@@ -8,7 +8,8 @@
 namespace zelvane {
 
 // Allocates blocks that the first writes will fill (records, texts): aligned to pages and
-// populated with PopulateForWriting.
+// populated with PopulateForWriting; a block that fills most of whole huge pages
+// (IsLargeBlock) is mapped on its own, on huge pages where the kernel has them (MapLargeBlock).
 template <class T>
 struct PopulatedAllocator {
     using value_type = T;
@@ -19,11 +20,20 @@ struct PopulatedAllocator {
     PopulatedAllocator(const PopulatedAllocator<U>&) noexcept {}  // NOLINT: rebinding
 
     T* allocate(std::size_t n) {
-        void* at = ::operator new(n * sizeof(T), kPage);
-        PopulateForWriting(at, n * sizeof(T));
+        const std::size_t bytes = n * sizeof(T);
+        if (IsLargeBlock(bytes)) return static_cast<T*>(MapLargeBlock(bytes));
+        void* at = ::operator new(bytes, kPage);
+        PopulateForWriting(at, bytes);
         return static_cast<T*>(at);
     }
-    void deallocate(T* at, std::size_t /*n*/) noexcept { ::operator delete(at, kPage); }
+    void deallocate(T* at, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (IsLargeBlock(bytes)) {
+            UnmapLargeBlock(at, bytes);
+        } else {
+            ::operator delete(at, kPage);
+        }
+    }
 
     template <class U>
     friend bool operator==(const PopulatedAllocator&, const PopulatedAllocator<U>&) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -7,17 +8,21 @@
 
 namespace zelvane {
 
-// Owns records in blocks of a fixed capacity. A record keeps its address until clear();
-// records made one after another lie side by side in memory, so walking them in order (or
-// in reverse order, as the lists do) reads memory in sequence; and only a new block costs
-// an allocation, whose pages are asked for in one go.
-template <class T, std::size_t BlockSize = 1024>
+// Owns records in blocks. A record keeps its address until clear(); records made one after
+// another lie side by side in memory, so walking them in order (or in reverse order, as
+// the lists do) reads memory in sequence; and only a new block costs an allocation, whose
+// pages are asked for in one go. The first block holds FirstBlock records, so a small
+// document takes little memory; every later one fills a huge page.
+template <class T, std::size_t FirstBlock = 1024>
 class RecordStore {
   public:
+    static constexpr std::size_t kLaterBlock = std::max(FirstBlock, kLargeBlock / sizeof(T));
+
     T& emplace_back() {
-        if (blocks_.empty() || blocks_.back().size() == BlockSize) {
+        if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
             blocks_.emplace_back();
-            blocks_.back().reserve(BlockSize);  // never grown past: addresses stay put
+            // Never grown past: addresses stay put.
+            blocks_.back().reserve(blocks_.size() == 1 ? FirstBlock : kLaterBlock);
         }
         ++size_;
         return blocks_.back().emplace_back();
@@ -26,10 +31,8 @@ class RecordStore {
     std::size_t size() const { return size_; }
 
     // The record made `index`-th since the last clear().
-    T& operator[](std::size_t index) { return blocks_[index / BlockSize][index % BlockSize]; }
-    const T& operator[](std::size_t index) const {
-        return blocks_[index / BlockSize][index % BlockSize];
-    }
+    T& operator[](std::size_t index) { return At(blocks_, index); }
+    const T& operator[](std::size_t index) const { return At(blocks_, index); }
 
     // Calls f on every record, the last made first.
     template <class F>
@@ -47,6 +50,12 @@ class RecordStore {
     }
 
   private:
+    template <class Blocks>
+    static auto& At(Blocks& blocks, std::size_t index) {
+        if (index < FirstBlock) return blocks[0][index];
+        index -= FirstBlock;
+        return blocks[1 + index / kLaterBlock][index % kLaterBlock];
+    }
     template <class Blocks, class F>
     static void NewestFirst(Blocks& blocks, F& f) {
         for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)

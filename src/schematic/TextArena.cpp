@@ -5,9 +5,10 @@
 namespace zelvane {
 
 namespace {
-// Large enough that a big hierarchy takes few blocks, small enough that a small one wastes
-// little. A long text gets a block of its own.
-constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
+// The first block is small, so that a small document wastes little; every later one fills
+// a huge page. A long text gets a block of its own.
+constexpr std::size_t kFirstBlock = std::size_t{256} * 1024;
+constexpr std::size_t kLaterBlock = kLargeBlock;
 }  // namespace
 
 void TextArena::BlockFree::operator()(char* bytes) const noexcept {
@@ -21,13 +22,14 @@ TextArena::Block TextArena::NewBlock(std::size_t size) {
 // A long text gets a block of its own and the current block goes on being filled; else the
 // text starts a new current block.
 char* TextArena::room(std::size_t size) {
-    if (size > kBlockSize / 4) {
+    const std::size_t blockSize = blocks_.empty() ? kFirstBlock : kLaterBlock;
+    if (size > blockSize / 4) {
         blocks_.push_back(NewBlock(size));
         return blocks_.back().get();
     }
-    blocks_.push_back(NewBlock(kBlockSize));
+    blocks_.push_back(NewBlock(blockSize));
     next_ = blocks_.back().get();
-    left_ = kBlockSize;
+    left_ = blockSize;
     return take(size);
 }
 
