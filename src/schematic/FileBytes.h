@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ByteBlock.h"
 #include "FileStamp.h"
 
 namespace zelvane {
@@ -23,7 +24,7 @@ struct LineSpan {
 struct FileBytes {
     std::string name;
     struct stat opened {};  // the file's state when it was opened
-    std::unique_ptr<char[]> bytes;
+    ByteBlock bytes;
     std::size_t size = 0;
     std::size_t capacity = 0;  // of `bytes`
     ByteHash hash;             // fed with every byte

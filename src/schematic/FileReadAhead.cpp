@@ -34,8 +34,11 @@ FileBytes NewRoom(std::size_t size) {
     constexpr std::size_t kPage = 4096;
     FileBytes room;
     room.capacity = (size + 1 + size / 8 + kPage - 1) / kPage * kPage;
-    room.bytes = std::make_unique_for_overwrite<char[]>(room.capacity);
-    PopulateForWriting(room.bytes.get(), room.capacity);
+    // A file of a megabyte or more gets whole huge pages (NewByteBlock); the room is used
+    // again for the files after it.
+    if (room.capacity >= kLargeBlock / 2)
+        room.capacity = (room.capacity + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
+    room.bytes = NewByteBlock(room.capacity);
     return room;
 }
 
@@ -161,7 +164,7 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
     for (;;) {
         if (read.size == capacity) {
             if (capacity > kLargestFile) return std::nullopt;
-            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            auto bigger = NewByteBlock(capacity * 2);
             std::copy_n(read.bytes.get(), read.size, bigger.get());
             read.bytes = std::move(bigger);
             capacity *= 2;

@@ -18,7 +18,7 @@ constexpr std::size_t kChunk = std::size_t{64} * 1024;
 }  // namespace
 
 LineReader::LineReader(const std::string& fileName)
-    : fileName_(fileName), buf_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {
+    : fileName_(fileName), buf_(NewByteBlock(kChunk)), capacity_(kChunk) {
     // O_NONBLOCK so that a FIFO does not wait for a writer; it is refused below anyway.
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw IoError::fromErrno("Cannot open", fileName, errno);
@@ -29,7 +29,7 @@ LineReader::LineReader(const std::string& fileName)
 LineReader::LineReader(ReadFn read, std::string fileName)
     : read_(std::move(read)),
       fileName_(std::move(fileName)),
-      buf_(std::make_unique_for_overwrite<char[]>(kChunk)),
+      buf_(NewByteBlock(kChunk)),
       capacity_(kChunk) {}
 
 LineReader::LineReader(FileBytes file)
@@ -85,7 +85,7 @@ bool LineReader::fill() {
         pos_ = 0;
     }
     if (end_ == capacity_) {
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+        auto bigger = NewByteBlock(capacity_ * 2);
         std::memcpy(bigger.get(), buf_.get(), end_);
         buf_ = std::move(bigger);
         capacity_ *= 2;

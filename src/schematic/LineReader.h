@@ -94,7 +94,7 @@ class LineReader {
     int fd_ = -1;
     // Not zero-filled: a deep chain of sub-sheets keeps one reader per level, and only the
     // bytes actually read should cost memory.
-    std::unique_ptr<char[]> buf_;
+    ByteBlock buf_;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;  // first unread byte
     std::size_t end_ = 0;  // one past the last byte read

@@ -16,7 +16,9 @@ namespace zelvane {
 template <class T, std::size_t FirstBlock = 1024>
 class RecordStore {
   public:
-    static constexpr std::size_t kLaterBlock = std::max(FirstBlock, kLargeBlock / sizeof(T));
+    // At least kLargeBlock bytes.
+    static constexpr std::size_t kLaterBlock =
+        std::max(FirstBlock, (kLargeBlock + sizeof(T) - 1) / sizeof(T));
 
     T& emplace_back() {
         if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {

@@ -191,10 +191,10 @@ std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs) {
 }
 
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
-    return ReadSheetFile(fs, fileName, std::string());
+    return ReadSheetFile(fs, fileName, FileText());
 }
 
-SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, std::string buffer) {
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer) {
     SheetBytes out;
     out.bytes = std::move(buffer);
     out.path = ResolveLink(fs, fileName);

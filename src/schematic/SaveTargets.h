@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ByteBlock.h"
 #include "Document.h"
 #include "FileIdentity.h"
 #include "FileLayer.h"
@@ -32,7 +33,7 @@ std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs);
 // A sheet file's content now.
 struct SheetBytes {
     std::string path;  // the file read: the name, or the file a symbolic link leads to
-    std::string bytes;
+    FileText bytes;
     mode_t mode = 0;  // its permission bits
     FileStamp stamp;
     FileIdentity id;  // the file read
@@ -47,7 +48,7 @@ struct SheetBytes {
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName);
 // The same, into `buffer`'s memory (a reader of many files gives back each file's bytes for
 // the next, so that the pages stay mapped and are not cleared again).
-SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, std::string buffer);
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer);
 
 // True when the file is not as the loader read it (each time it read it).
 bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now);

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "ByteBlock.h"
 
 namespace zelvane {
 
@@ -24,12 +25,6 @@ class TextArena {
     void clear();
 
   private:
-    struct BlockFree {
-        std::size_t size = 0;
-        void operator()(char* bytes) const noexcept;
-    };
-    using Block = std::unique_ptr<char[], BlockFree>;
-
     char* take(std::size_t size) {
         char* at = next_;
         next_ += size;
@@ -38,9 +33,8 @@ class TextArena {
     }
     // Where a text of `size` bytes that does not fit in the current block goes.
     char* room(std::size_t size);
-    static Block NewBlock(std::size_t size);
 
-    std::vector<Block> blocks_;
+    std::vector<ByteBlock> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };

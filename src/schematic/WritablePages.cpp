@@ -16,10 +16,15 @@ namespace {
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
     return (bytes + unit - 1) / unit * unit;
 }
+
+std::size_t PageSize() {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
 }  // namespace
 
 void PopulateForWriting(void* at, std::size_t bytes) noexcept {
-    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = PageSize();
     // The whole pages inside [at, at + bytes).
     const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(at) % page) % page;
     if (skip >= bytes) return;
@@ -30,7 +35,7 @@ void PopulateForWriting(void* at, std::size_t bytes) noexcept {
 }
 
 void* MapLargeBlock(std::size_t bytes) {
-    const std::size_t length = RoundUp(bytes, kLargeBlock);
+    const std::size_t length = RoundUp(bytes, PageSize());
     // Mapped one unit larger, then trimmed to an aligned start: a huge page needs one.
     void* mapped = ::mmap(nullptr, length + kLargeBlock, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -47,7 +52,7 @@ void* MapLargeBlock(std::size_t bytes) {
 }
 
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept {
-    ::munmap(at, RoundUp(bytes, kLargeBlock));
+    ::munmap(at, RoundUp(bytes, PageSize()));
 }
 
 }  // namespace zelvane

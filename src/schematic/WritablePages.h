@@ -10,20 +10,19 @@ namespace zelvane {
 // cannot do it the pages come at their first write as before.
 void PopulateForWriting(void* at, std::size_t bytes) noexcept;
 
-// The size of a huge page on x86-64 and arm64.
+// The size of a huge page on x86-64 and arm64; blocks of at least this size are mapped on
+// their own (MapLargeBlock).
 inline constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
-// Whether a block of `bytes` fills enough of whole huge pages to be mapped on its own
-// (MapLargeBlock rounds it up to a multiple of kLargeBlock; at most 1/16 is left unused).
 constexpr bool IsLargeBlock(std::size_t bytes) {
-    return bytes >= kLargeBlock - kLargeBlock / 16 &&
-           (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock - bytes <= bytes / 16;
+    return bytes >= kLargeBlock;
 }
 
-// A block of `bytes` (at least kLargeBlock) mapped on its own, aligned to kLargeBlock, with
-// the kernel asked for huge pages (MADV_HUGEPAGE) and then populated: on a machine where a
-// page fault is dear, one fault per 2 MiB instead of one per 4 KiB. Where the kernel gives
-// no huge pages the block is still populated in one call. Throws std::bad_alloc.
+// A block of `bytes` (at least kLargeBlock) mapped on its own, starting at a multiple of
+// kLargeBlock, with the kernel asked for huge pages (MADV_HUGEPAGE) and then populated: on
+// a machine where a page fault is dear, one fault per 2 MiB instead of one per 4 KiB. The
+// part past the last whole huge page, and the whole block where the kernel gives no huge
+// pages, is populated in 4 KiB pages. Throws std::bad_alloc.
 void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept;
 

@@ -95,7 +95,7 @@ TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
     // that begin with one of the given bytes, nothing else; skipping works the same.
     auto indexed = [&](const std::string& text, std::string_view starts, char first) {
         FileBytes file;
-        file.bytes = std::make_unique<char[]>(text.size());
+        file.bytes = NewByteBlock(text.size());
         std::copy(text.begin(), text.end(), file.bytes.get());
         file.size = text.size();
         file.lines = IndexLines(text, starts);

@@ -91,7 +91,7 @@ TEST(SexprReadAhead, WhatIsNotAsTheLoaderFindsItEndsTheReadingAhead) {
         std::optional<SexprReadAhead::Parsed> root =
             ahead.take("root.kicad_sch", id("root.kicad_sch"));
         ASSERT_TRUE(root);
-        EXPECT_EQ(root->file.bytes, ReadFile("root.kicad_sch"));
+        EXPECT_EQ(std::string_view(root->file.bytes), ReadFile("root.kicad_sch"));
         ASSERT_TRUE(root->top);
         EXPECT_EQ(root->top->items.size(), 7u);  // head, version, generator, uuid, 3 sheets
         ahead.giveBack(*std::move(root));

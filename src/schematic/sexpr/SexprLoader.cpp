@@ -83,7 +83,7 @@ class SexprReader {
     SheetChain chain_;
     SexprReadAhead* ahead_;  // nullptr: every file is read here
     SexprParser parser_;
-    std::string buffer_;
+    FileText buffer_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
     bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
@@ -117,7 +117,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     struct GiveBack {
         SexprReader& reader;
         std::optional<SexprReadAhead::Parsed>& ahead;
-        std::string& own;
+        FileText& own;
         void now() {
             if (ahead) {
                 reader.ahead_->giveBack(std::move(*ahead));

@@ -21,20 +21,22 @@ struct SexprParser::Work {
     std::vector<SexprNode> pending;  // the items of the lists still open, innermost last
     // The tree: each closed list's items side by side in a block, which is filled up to the
     // room it was made with and never moved; the blocks are kept for the next file.
-    std::vector<std::vector<SexprNode>> blocks;
+    std::vector<SexprTree::Block> blocks;
     std::size_t block = 0;  // the block being filled
     SexprNode root;
 
     void clear() {
         pending.clear();
-        for (std::vector<SexprNode>& b : blocks) b.clear();
+        for (SexprTree::Block& b : blocks) b.clear();
         block = 0;
     }
     // Room for `count` nodes side by side.
-    std::vector<SexprNode>& roomFor(std::size_t count) {
-        constexpr std::size_t kBlockNodes = 32768;
+    SexprTree::Block& roomFor(std::size_t count) {
+        // A huge page's worth.
+        constexpr std::size_t kBlockNodes =
+            (kLargeBlock + sizeof(SexprNode) - 1) / sizeof(SexprNode);
         while (block < blocks.size()) {
-            std::vector<SexprNode>& b = blocks[block];
+            SexprTree::Block& b = blocks[block];
             if (b.capacity() - b.size() >= count) return b;
             if (b.empty()) {  // too small even empty: made larger
                 b.reserve(count);
@@ -231,8 +233,7 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
     node.begin = list.begin;
     node.end = end;
     if (first != pending_.end()) {
-        std::vector<SexprNode>& block =
-            work_.roomFor(static_cast<std::size_t>(pending_.end() - first));
+        SexprTree::Block& block = work_.roomFor(static_cast<std::size_t>(pending_.end() - first));
         const std::size_t at = block.size();
         block.insert(block.end(), first, pending_.end());
         node.items = std::span<const SexprNode>(block.data() + at, block.size() - at);

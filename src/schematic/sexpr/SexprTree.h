@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PopulatedAllocator.h"
+
 namespace zelvane {
 
 // A .kicad_sch file as a tree of lists and atoms over its bytes. Nothing is copied or
@@ -49,12 +51,15 @@ std::string EncodeSexprText(std::string_view text);
 // side. Moving the tree keeps the nodes where they are.
 class SexprTree {
   public:
-    SexprTree(std::vector<std::vector<SexprNode>> blocks, const SexprNode& root)
+    // Nodes side by side, in memory populated in one go (on huge pages when large).
+    using Block = std::vector<SexprNode, PopulatedAllocator<SexprNode>>;
+
+    SexprTree(std::vector<Block> blocks, const SexprNode& root)
         : blocks_(std::move(blocks)), root_(std::make_unique<SexprNode>(root)) {}
     const SexprNode& root() const { return *root_; }
 
   private:
-    std::vector<std::vector<SexprNode>> blocks_;
+    std::vector<Block> blocks_;
     std::unique_ptr<SexprNode> root_;
 };
 
