@@ -24,7 +24,7 @@ struct FilePlan {
     mode_t mode = 0;       // permission bits of the file now
     FileStamp stamp;       // the file as it was read for this plan
     FileIdentity id;
-    std::string oldBytes;
+    FileText oldBytes;
     SheetCopy copy;              // the new bytes, the changed lines, blocks without a record
     bool changedOnDisk = false;  // not as the loader read it
     std::string cannotReplace;   // why a save may not replace the file (see ReadSheetFile)

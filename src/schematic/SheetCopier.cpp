@@ -349,7 +349,7 @@ void SheetCopier::applyEdits() {
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
         return a.at != b.at ? a.at < b.at : a.inserted && !b.inserted;
     });
-    std::string& out = out_.bytes;
+    FileText& out = out_.bytes;
     for (const Edit& e : edits_) {
         out.append(in_.substr(copied_, e.at - copied_));
         out_.changes.push_back({e.line, e.inserted, e.at, e.oldSize, out.size(), e.size});

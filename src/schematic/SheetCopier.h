@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ByteBlock.h"
 #include "FieldNames.h"
 #include "TKComponent.h"
 
@@ -41,7 +42,7 @@ struct LineChange {
 
 // The new content of a file and how it differs from the old one.
 struct SheetCopy {
-    std::string bytes;
+    FileText bytes;
     std::vector<LineChange> changes;  // in file order
     // The reference of each block that matched no record, and of each modified block that
     // is no longer in the file (one entry per block).

@@ -108,8 +108,8 @@ TEST(SaverCorpus, TheReviewShowsExactlyWhatTheSaveWrites) {
             ScopedCwd cwd(s.dir.path());
             ASSERT_TRUE(plan.rewrite());
             const std::string written = ReadFile(plan.path);
-            EXPECT_TRUE(written == plan.copy.bytes);
-            EXPECT_TRUE(ReadFile(plan.path + ".zlvsav") == plan.oldBytes);
+            EXPECT_TRUE(written == std::string_view(plan.copy.bytes));
+            EXPECT_TRUE(ReadFile(plan.path + ".zlvsav") == std::string_view(plan.oldBytes));
             std::string applied;
             EXPECT_NO_THROW(applied = ApplyUnifiedDiff(plan.oldBytes, FormatUnifiedDiff(plan)));
             EXPECT_TRUE(applied == written);

@@ -89,8 +89,8 @@ TEST(SaveReview, EqualsWhatTheSaveWrites) {
         SCOPED_TRACE(plan.fileName);
         logged.push_back("Updating file " + plan.fileName);
         const std::string written = s.read(plan.fileName);
-        EXPECT_EQ(written, plan.copy.bytes);
-        EXPECT_EQ(s.read(plan.fileName + ".zlvsav"), plan.oldBytes);
+        EXPECT_EQ(written, std::string_view(plan.copy.bytes));
+        EXPECT_EQ(s.read(plan.fileName + ".zlvsav"), std::string_view(plan.oldBytes));
         EXPECT_EQ(ApplyUnifiedDiff(plan.oldBytes, FormatUnifiedDiff(plan)), written);
     }
     logged.push_back("Modifications saved.");

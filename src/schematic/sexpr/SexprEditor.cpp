@@ -258,7 +258,10 @@ void Editor::finish() {
     std::stable_sort(splices_.begin(), splices_.end(),
                      [](const Splice& a, const Splice& b) { return a.at < b.at; });
     std::vector<std::size_t> newAt;  // where each splice's text lands
-    std::string& bytes = out_.bytes;
+    FileText& bytes = out_.bytes;
+    std::size_t grown = 0;
+    for (const Splice& s : splices_) grown += s.text.size();
+    bytes.reserve(in_.size() + grown);
     std::size_t copied = 0;
     for (const Splice& s : splices_) {
         bytes.append(in_.substr(copied, s.at - copied));
