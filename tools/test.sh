@@ -41,7 +41,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELVANE_BUILD_APP=OFF -DZELVANE_FUZZ=OFF -DZELVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan --target schematic_tests cli_tests zelvane-cli
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|Cli)'
+    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|SaverCorpus|Cli)'
 
 # Fuzz smoke: each target replays its corpus (seeds and every fault found so far), then
 # fuzzes for a few seconds.

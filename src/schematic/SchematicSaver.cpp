@@ -1,9 +1,11 @@
 #include "SchematicSaver.h"
 
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "IoError.h"
@@ -30,6 +32,10 @@ struct Pending {
 // it plans, gives up.
 constexpr int kMaxRounds = 8;
 
+// Files of this size or more are planned on a second thread; for smaller ones, starting
+// the thread would cost more than it gains.
+constexpr std::size_t kPlannedAside = std::size_t{256} * 1024;
+
 class Saver {
   public:
     Saver(Document& doc, UserPort& port, FileLayer& fs) : doc_(doc), port_(port), fs_(fs) {}
@@ -38,7 +44,13 @@ class Saver {
   private:
     void markSheets();
     bool prepareAll(SaveResult& result);
+    // A plan whose temporary file is still to be written.
+    struct ToWrite {
+        std::size_t target;
+        FilePlan plan;
+    };
     bool planRound();
+    void writeTemporary(std::optional<ToWrite>& toWrite);
     void reportUnknown(std::size_t target, const FilePlan& plan);
     bool confirm(bool again) const;
     void finishAll();
@@ -119,37 +131,70 @@ bool Saver::prepareAll(SaveResult& result) {
 
 // One round: every file read and planned against its bytes now. Writes the temporary
 // files only while the round can still end in the swaps; true when it did.
+//
+// A large file is planned on a second thread while the temporary file of the one before
+// it is written: the plan only reads the bytes already read and the document, and every
+// call of the file layer and of the port stays on this thread, in the same order for each
+// file (read, plan, report, write).
 bool Saver::planRound() {
     pending_.clear();
     rewritten_.clear();
     unconfirmed_.clear();
     blocked_.clear();
     const bool hideFootprints = port_.footprintsInvisible();
+    const bool twoThreads = std::thread::hardware_concurrency() >= 2;
+    std::optional<ToWrite> toWrite;
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const SaveTarget& target = targets_[i];
-        FilePlan plan = PlanFile(target, ReadSheetFile(fs_, target.fileName), doc_.fieldNames(),
-                                 hideFootprints, parser_);
+        SheetBytes now = ReadSheetFile(fs_, target.fileName);
+        const bool aside = twoThreads && now.bytes.size() >= kPlannedAside;
+        auto plan = [&, now = std::move(now)]() mutable {
+            return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, parser_);
+        };
+        FilePlan planned;
+        if (aside) {
+            // Should the write fail, the future's destructor waits for the plan.
+            std::future<FilePlan> next = std::async(std::launch::async, std::move(plan));
+            writeTemporary(toWrite);
+            planned = next.get();
+        } else {
+            writeTemporary(toWrite);
+            planned = plan();
+        }
         // Also for a file that keeps its bytes: an edit that found no block is not saved.
-        reportUnknown(i, plan);
-        if (!plan.rewrite()) continue;
-        rewritten_.push_back(plan.fileName);
-        if (const std::string cannot = CannotSaveText(plan); !cannot.empty()) {
+        reportUnknown(i, planned);
+        if (!planned.rewrite()) continue;
+        rewritten_.push_back(planned.fileName);
+        if (const std::string cannot = CannotSaveText(planned); !cannot.empty()) {
             blocked_ += (blocked_.empty() ? "" : "\n") + cannot;
             continue;
         }
-        if (plan.changedOnDisk && confirmed_[i] != plan.stamp) {
-            unconfirmed_.emplace_back(i, plan.stamp);
+        if (planned.changedOnDisk && confirmed_[i] != planned.stamp) {
+            unconfirmed_.emplace_back(i, planned.stamp);
             continue;
         }
         if (!blocked_.empty() || !unconfirmed_.empty()) continue;  // no swaps this round
-
-        auto file = std::make_unique<ReplacementFile>(fs_, plan.path);
-        file->write(plan.copy.bytes);
-        file->closeWritten(plan.mode);
-        pending_.push_back(
-            {plan.fileName, std::move(file), target.sheets, plan.id, plan.stamp, {}});
+        toWrite = ToWrite{i, std::move(planned)};
     }
+    writeTemporary(toWrite);
     return blocked_.empty() && unconfirmed_.empty();
+}
+
+// The new content of a planned file into its temporary file, now that the plans before it
+// allow the swaps.
+void Saver::writeTemporary(std::optional<ToWrite>& toWrite) {
+    if (!toWrite) return;
+    const FilePlan& plan = toWrite->plan;
+    auto file = std::make_unique<ReplacementFile>(fs_, plan.path);
+    file->write(plan.copy.bytes);
+    file->closeWritten(plan.mode);
+    pending_.push_back({plan.fileName,
+                        std::move(file),
+                        targets_[toWrite->target].sheets,
+                        plan.id,
+                        plan.stamp,
+                        {}});
+    toWrite.reset();
 }
 
 // Blocks without a record are reported once, and again only when a later read of the file

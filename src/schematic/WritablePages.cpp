@@ -3,8 +3,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <unordered_map>
+#include <utility>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -34,8 +38,62 @@ void PopulateForWriting(void* at, std::size_t bytes) noexcept {
     ::madvise(static_cast<char*>(at) + skip, length, MADV_POPULATE_WRITE);
 }
 
+namespace {
+
+// Large blocks given back, kept mapped for the next ones asked for (up to kKeptBytes in
+// all): a save frees each file's bytes and asks for the next file's, and pages already
+// there cost nothing, where fresh ones are cleared by the kernel one by one. Each mapped
+// block's length is known by its address, since a kept block may serve a smaller request.
+constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+
+class LargeBlocks {
+  public:
+    void* take(std::size_t length) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < keptCount_; ++i) {
+            const auto [at, size] = kept_[i];
+            if (size < length || size > 2 * length) continue;
+            mapped_[at] = size;
+            keptBytes_ -= size;
+            kept_[i] = kept_[--keptCount_];
+            return at;
+        }
+        return nullptr;
+    }
+    void mapped(void* at, std::size_t length) {
+        std::lock_guard lock(mutex_);
+        mapped_[at] = length;
+    }
+    // The block's length, and whether it is kept (else it is to be unmapped).
+    std::pair<std::size_t, bool> give(void* at) {
+        std::lock_guard lock(mutex_);
+        const auto it = mapped_.find(at);
+        const std::size_t length = it->second;
+        mapped_.erase(it);
+        if (keptCount_ == kept_.size() || keptBytes_ + length > kKeptBytes) return {length, false};
+        keptBytes_ += length;
+        kept_[keptCount_++] = {at, length};
+        return {length, true};
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<void*, std::size_t> mapped_;         // every block handed out
+    std::array<std::pair<void*, std::size_t>, 16> kept_{};  // given back, kept mapped
+    std::size_t keptCount_ = 0;
+    std::size_t keptBytes_ = 0;
+};
+
+LargeBlocks& Blocks() {
+    static LargeBlocks* const blocks = new LargeBlocks;  // never destroyed: used until exit
+    return *blocks;
+}
+
+}  // namespace
+
 void* MapLargeBlock(std::size_t bytes) {
-    const std::size_t length = RoundUp(bytes, PageSize());
+    const std::size_t length = RoundUp(bytes, kLargeBlock);
+    if (void* kept = Blocks().take(length)) return kept;
     // Mapped one unit larger, then trimmed to an aligned start: a huge page needs one.
     void* mapped = ::mmap(nullptr, length + kLargeBlock, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -47,12 +105,20 @@ void* MapLargeBlock(std::size_t bytes) {
     if (lead != 0) ::munmap(first, lead);
     if (kLargeBlock - lead != 0) ::munmap(at + length, kLargeBlock - lead);
     ::madvise(at, length, MADV_HUGEPAGE);  // a request only: fine if refused
-    PopulateForWriting(at, length);
+    // The pages asked for; the rest of the last huge page comes when first written.
+    PopulateForWriting(at, RoundUp(bytes, PageSize()));
+    try {
+        Blocks().mapped(at, length);
+    } catch (...) {
+        ::munmap(at, length);
+        throw;
+    }
     return at;
 }
 
-void UnmapLargeBlock(void* at, std::size_t bytes) noexcept {
-    ::munmap(at, RoundUp(bytes, PageSize()));
+void UnmapLargeBlock(void* at, std::size_t /*bytes*/) noexcept {
+    const auto [length, kept] = Blocks().give(at);
+    if (!kept) ::munmap(at, length);
 }
 
 }  // namespace zelvane

@@ -22,7 +22,8 @@ constexpr bool IsLargeBlock(std::size_t bytes) {
 // kLargeBlock, with the kernel asked for huge pages (MADV_HUGEPAGE) and then populated: on
 // a machine where a page fault is dear, one fault per 2 MiB instead of one per 4 KiB. The
 // part past the last whole huge page, and the whole block where the kernel gives no huge
-// pages, is populated in 4 KiB pages. Throws std::bad_alloc.
+// pages, is populated in 4 KiB pages. A block given back is kept mapped for reuse, up to
+// 64 MiB in all, so that its pages are not cleared again. Throws std::bad_alloc.
 void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept;
 
