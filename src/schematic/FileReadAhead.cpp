@@ -34,10 +34,6 @@ FileBytes NewRoom(std::size_t size) {
     constexpr std::size_t kPage = 4096;
     FileBytes room;
     room.capacity = (size + 1 + size / 8 + kPage - 1) / kPage * kPage;
-    // A file of a megabyte or more gets whole huge pages (NewByteBlock); the room is used
-    // again for the files after it.
-    if (room.capacity >= kLargeBlock / 2)
-        room.capacity = (room.capacity + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
     room.bytes = NewByteBlock(room.capacity);
     return room;
 }
