@@ -34,14 +34,15 @@ LSAN_OPTIONS=suppressions="$repo/tools/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# The threads (the loader's read-ahead, the command line's row output) under
-# ThreadSanitizer: the tests that load, read lines and run the command line.
+# The threads (the loader's read-ahead, the save's planning, the command line's row
+# output) under ThreadSanitizer: the tests that load, save, read lines and run the command
+# line.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
     -DZELVANE_BUILD_APP=OFF -DZELVANE_FUZZ=OFF -DZELVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan --target schematic_tests cli_tests zelvane-cli
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|SaverCorpus|Cli)'
+    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|SaverCorpus|SaverFaults|Cli)'
 
 # Fuzz smoke: each target replays its corpus (seeds and every fault found so far), then
 # fuzzes for a few seconds.

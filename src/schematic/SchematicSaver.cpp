@@ -132,10 +132,10 @@ bool Saver::prepareAll(SaveResult& result) {
 // One round: every file read and planned against its bytes now. Writes the temporary
 // files only while the round can still end in the swaps; true when it did.
 //
-// A large file is planned on a second thread while the temporary file of the one before
-// it is written: the plan only reads the bytes already read and the document, and every
-// call of the file layer and of the port stays on this thread, in the same order for each
-// file (read, plan, report, write).
+// A file's temporary file is written once the next file has been read, and a large next
+// file is planned on a second thread meanwhile: the plan only reads the bytes already read
+// and the document, and every call of the file layer and of the port stays on this
+// thread. For each file the order is as before: read, plan, report, write.
 bool Saver::planRound() {
     pending_.clear();
     rewritten_.clear();
