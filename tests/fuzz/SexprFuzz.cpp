@@ -33,7 +33,7 @@ void CheckSpans(std::string_view text, const SexprNode& node) {
     if (node.list) {
         Require(text[node.begin] == '(' && text[node.end - 1] == ')');
         std::size_t at = node.begin + 1;
-        for (const SexprNode& item : node.items) {
+        for (const SexprNode& item : node.items()) {
             Require(item.begin >= at && item.end < node.end);
             at = item.end;
             CheckSpans(text, item);
@@ -58,10 +58,10 @@ bool Load(Document& doc, AnsweringPort& port) {
 void CheckSameNodes(const SexprNode& whole, const SexprNode& outline) {
     Require(whole.begin == outline.begin && whole.end == outline.end &&
             whole.list == outline.list && whole.quoted == outline.quoted);
-    if (outline.items.empty()) return;
-    Require(whole.items.size() == outline.items.size());
-    for (std::size_t i = 0; i < whole.items.size(); ++i)
-        CheckSameNodes(whole.items[i], outline.items[i]);
+    if (outline.items().empty()) return;
+    Require(whole.items().size() == outline.items().size());
+    for (std::size_t i = 0; i < whole.items().size(); ++i)
+        CheckSameNodes(whole.items()[i], outline.items()[i]);
 }
 
 void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>& whole,

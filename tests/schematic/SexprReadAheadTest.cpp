@@ -93,7 +93,7 @@ TEST(SexprReadAhead, WhatIsNotAsTheLoaderFindsItEndsTheReadingAhead) {
         ASSERT_TRUE(root);
         EXPECT_EQ(std::string_view(root->file.bytes), ReadFile("root.kicad_sch"));
         ASSERT_TRUE(root->top);
-        EXPECT_EQ(root->top->items.size(), 7u);  // head, version, generator, uuid, 3 sheets
+        EXPECT_EQ(root->top->items().size(), 7u);  // head, version, generator, uuid, 3 sheets
         ahead.giveBack(*std::move(root));
         ASSERT_TRUE(ahead.take("a.kicad_sch", id("a.kicad_sch")));
         // Another file under the name: not handed over, and nothing later is.

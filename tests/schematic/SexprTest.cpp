@@ -322,12 +322,12 @@ TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
                     open.pop_back();
                     const std::string_view head = n->head(text);
                     if ((head == "property" || head == "value" || head == "footprint") &&
-                        n->items.size() > 1) {
-                        const std::size_t v = n->items.size() > 2 && head == "property" ? 2 : 1;
-                        if (!n->items[v].list)
-                            spans.emplace_back(n->items[v].begin, n->items[v].end);
+                        n->items().size() > 1) {
+                        const std::size_t v = n->items().size() > 2 && head == "property" ? 2 : 1;
+                        if (!n->items()[v].list)
+                            spans.emplace_back(n->items()[v].begin, n->items()[v].end);
                     }
-                    for (const SexprNode& item : n->items)
+                    for (const SexprNode& item : n->items())
                         if (item.list) open.push_back(&item);
                 }
                 std::sort(spans.rbegin(), spans.rend());

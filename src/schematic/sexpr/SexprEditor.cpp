@@ -91,7 +91,7 @@ SheetCopy Editor::run(const SexprNode& top) {
     std::unordered_map<std::string, std::uint32_t> twins;
     std::size_t ordinal = 0;
     PlacedSymbol symbol;
-    for (const SexprNode& item : top.items) {
+    for (const SexprNode& item : top.items()) {
         if (item.head(in_) != "symbol" || !ReadPlacedSymbol(in_, item, powerParts, symbol))
             continue;
         const std::uint32_t twin = twins[symbol.uuid]++;
@@ -163,15 +163,15 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
 // an edit of them is written there too, for every listed use of the component. An empty
 // entry leaves the symbol's own text to show, and stays empty.
 void Editor::editOldInstances(const SexprNode& list) {
-    for (const SexprNode& path : list.items) {
-        if (path.head(in_) != "path" || path.items.size() < 2 || path.items[1].list) continue;
-        auto it = oldInstances_.find(DecodeSexprText(path.items[1].raw(in_)));
+    for (const SexprNode& path : list.items()) {
+        if (path.head(in_) != "path" || path.items().size() < 2 || path.items()[1].list) continue;
+        auto it = oldInstances_.find(DecodeSexprText(path.items()[1].raw(in_)));
         if (it == oldInstances_.end()) continue;
         const TKComponent& comp = *it->second;
         for (const char* name : {"value", "footprint"}) {
             const SexprNode* entry = path.child(in_, name);
-            if (!entry || entry->items.size() < 2 || entry->items[1].list) continue;
-            const SexprNode& atom = entry->items[1];
+            if (!entry || entry->items().size() < 2 || entry->items()[1].list) continue;
+            const SexprNode& atom = entry->items()[1];
             const std::string old = DecodeSexprText(atom.raw(in_));
             const std::string_view text = name[0] == 'v' ? comp.Value.view() : comp.Footpr.view();
             if (!old.empty() && old != text) replaceText(atom, text);
@@ -219,9 +219,9 @@ void Editor::addProperty(const PlacedSymbol& symbol, const std::string& name,
     const bool tabs = layout_ == Layout::K8 || layout_ == Layout::K10;
     const std::string ind = eol + indentOf(symbol.node->begin) + (tabs ? "\t" : "  ");
     std::string x = "0", y = "0";
-    if (symbol.at && symbol.at->items.size() > 2) {
-        x = symbol.at->items[1].raw(in_);
-        y = symbol.at->items[2].raw(in_);
+    if (symbol.at && symbol.at->items().size() > 2) {
+        x = symbol.at->items()[1].raw(in_);
+        y = symbol.at->items()[2].raw(in_);
     }
     const std::string head =
         "(property \"" + EncodeSexprText(name) + "\" \"" + EncodeSexprText(text) + "\"";

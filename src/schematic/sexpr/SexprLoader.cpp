@@ -159,8 +159,8 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
         readRootData(text, *parsed);
     }
     const SexprNode& top = *parsed;
-    if (const SexprNode* v = top.child(text, "version"); v && v->items.size() > 1) {
-        const std::string_view number = v->items[1].raw(text);
+    if (const SexprNode* v = top.child(text, "version"); v && v->items().size() > 1) {
+        const std::string_view number = v->items()[1].raw(text);
         if (number.size() == 8 && number > std::to_string(kNewestSexprVersion))
             port_.log("File " + FN + " has format version " + std::string(number) +
                       ", newer than the newest this program knows (" +
@@ -176,9 +176,9 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     FileRead read{text, sheet, id ? blocks_[*id] : ownBlocks, PowerSymbolNames(text, top),
                   "/" + rootUuid_ + path};
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
-    read.twins.reserve(top.items.size());
+    read.twins.reserve(top.items().size());
 
-    for (const SexprNode& item : top.items)
+    for (const SexprNode& item : top.items())
         if (item.head(text) == "symbol") readSymbol(read, item);
     const std::vector<SheetBlock> subSheets = SubSheetBlocks(text, top);
     giveBack.now();
@@ -189,19 +189,19 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
 // The root's identity, which starts every KiCad 7 instance path, and the instances that a
 // KiCad 6 root keeps for the whole hierarchy (a sub-sheet's own list is stale).
 void SexprReader::readRootData(std::string_view text, const SexprNode& top) {
-    if (const SexprNode* uuid = top.child(text, "uuid"); uuid && uuid->items.size() > 1)
-        rootUuid_ = DecodeSexprText(uuid->items[1].raw(text));
+    if (const SexprNode* uuid = top.child(text, "uuid"); uuid && uuid->items().size() > 1)
+        rootUuid_ = DecodeSexprText(uuid->items()[1].raw(text));
     const SexprNode* instances = top.child(text, "symbol_instances");
     if (!instances) return;
     doc_.setRootListsUses(true);
-    for (const SexprNode& p : instances->items) {
-        if (p.head(text) != "path" || p.items.size() < 2) continue;
+    for (const SexprNode& p : instances->items()) {
+        if (p.head(text) != "path" || p.items().size() < 2) continue;
         OldInstance use;
         use.reference = ListText(text, p, "reference");
         use.unit = UnitNumber(ListAtom(text, p, "unit"), 1);
         use.value = ListText(text, p, "value");
         use.footprint = ListText(text, p, "footprint");
-        oldInstances_.emplace(DecodeSexprText(p.items[1].raw(text)), std::move(use));
+        oldInstances_.emplace(DecodeSexprText(p.items()[1].raw(text)), std::move(use));
     }
 }
 

@@ -27,12 +27,12 @@ PropertyColumn ColumnOf(std::string_view name) {
 bool PropertyAtoms(std::string_view text, const SexprNode& p, const SexprNode*& name,
                    const SexprNode*& value) {
     std::size_t i = 1;
-    if (i < p.items.size() && !p.items[i].list && !p.items[i].quoted &&
-        p.items[i].raw(text) == "private")
+    if (i < p.items().size() && !p.items()[i].list && !p.items()[i].quoted &&
+        p.items()[i].raw(text) == "private")
         ++i;
-    if (i + 1 >= p.items.size() || p.items[i].list || p.items[i + 1].list) return false;
-    name = &p.items[i];
-    value = &p.items[i + 1];
+    if (i + 1 >= p.items().size() || p.items()[i].list || p.items()[i + 1].list) return false;
+    name = &p.items()[i];
+    value = &p.items()[i + 1];
     return true;
 }
 
@@ -40,30 +40,30 @@ bool PropertyAtoms(std::string_view text, const SexprNode& p, const SexprNode*& 
 
 std::string ListText(std::string_view text, const SexprNode& node, std::string_view name) {
     const SexprNode* list = node.child(text, name);
-    if (!list || list->items.size() < 2 || list->items[1].list) return {};
-    return DecodeSexprText(list->items[1].raw(text));
+    if (!list || list->items().size() < 2 || list->items()[1].list) return {};
+    return DecodeSexprText(list->items()[1].raw(text));
 }
 
 std::string_view ListAtom(std::string_view text, const SexprNode& node, std::string_view name) {
     const SexprNode* list = node.child(text, name);
-    if (!list || list->items.size() < 2 || list->items[1].list) return {};
-    return list->items[1].raw(text);
+    if (!list || list->items().size() < 2 || list->items()[1].list) return {};
+    return list->items()[1].raw(text);
 }
 
 std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const SexprNode& top) {
     std::set<std::string, std::less<>> out;
     const SexprNode* lib = top.child(text, "lib_symbols");
     if (!lib) return out;
-    for (const SexprNode& s : lib->items) {
-        if (s.head(text) != "symbol" || s.items.size() < 2 || s.items[1].list) continue;
-        if (s.child(text, "power")) out.insert(DecodeSexprText(s.items[1].raw(text)));
+    for (const SexprNode& s : lib->items()) {
+        if (s.head(text) != "symbol" || s.items().size() < 2 || s.items()[1].list) continue;
+        if (s.child(text, "power")) out.insert(DecodeSexprText(s.items()[1].raw(text)));
     }
     return out;
 }
 
 std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& top) {
     std::vector<SheetBlock> out;
-    for (const SexprNode& item : top.items) {
+    for (const SexprNode& item : top.items()) {
         if (item.head(text) != "sheet") continue;
         SheetBlock sub = ReadSheetBlock(text, item);
         if (!sub.file.empty()) out.push_back(std::move(sub));
@@ -74,7 +74,7 @@ std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& t
 SheetBlock ReadSheetBlock(std::string_view text, const SexprNode& sheet) {
     SheetBlock out;
     out.uuid = ListText(text, sheet, "uuid");
-    for (const SexprNode& p : sheet.items) {
+    for (const SexprNode& p : sheet.items()) {
         const SexprNode* name = nullptr;
         const SexprNode* value = nullptr;
         if (p.head(text) != "property" || !PropertyAtoms(text, p, name, value)) continue;
@@ -100,7 +100,7 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
     auto note = [](const SexprNode*& slot, const SexprNode& item) {
         if (!slot) slot = &item;
     };
-    for (const SexprNode& item : symbol.items) {
+    for (const SexprNode& item : symbol.items()) {
         const std::string_view head = item.head(text);
         if (head.empty()) continue;
         if (head == "property") {
@@ -131,7 +131,8 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
     }
     if (!libId) return false;
     auto atom = [](const SexprNode* list) {
-        return list && list->items.size() > 1 && !list->items[1].list ? &list->items[1] : nullptr;
+        return list && list->items().size() > 1 && !list->items()[1].list ? &list->items()[1]
+                                                                          : nullptr;
     };
     // Into the strings' own memory, kept from one symbol to the next.
     auto decode = [&](const SexprNode* list, std::string& into) {
@@ -158,11 +159,12 @@ std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const Pl
                                                  std::string_view sheetPath) {
     const SexprNode* instances = symbol.instances;
     if (!instances) return std::nullopt;
-    for (const SexprNode& project : instances->items) {
+    for (const SexprNode& project : instances->items()) {
         if (project.head(text) != "project") continue;
-        for (const SexprNode& path : project.items) {
-            if (path.head(text) != "path" || path.items.size() < 2 || path.items[1].list) continue;
-            const std::string_view raw = path.items[1].raw(text);
+        for (const SexprNode& path : project.items()) {
+            if (path.head(text) != "path" || path.items().size() < 2 || path.items()[1].list)
+                continue;
+            const std::string_view raw = path.items()[1].raw(text);
             if (IsPlainSexprText(raw) ? raw != sheetPath : DecodeSexprText(raw) != sheetPath)
                 continue;
             return SymbolInstance{ListText(text, path, "reference"),

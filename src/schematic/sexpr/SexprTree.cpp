@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "SexprScan.h"
 
@@ -182,6 +183,11 @@ class Parser {
 };
 
 bool Parser::run(std::string& error, std::size_t& errorLine) {
+    if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
+        error = "the file is 4 GiB or larger";
+        errorLine = 1;
+        return false;
+    }
     skipBlanks();
     bool ok = pos_ < text_.size() && text_[pos_] == '(' ? lists()
                                                         : fail(pos_, "the file is not one list");
@@ -230,13 +236,14 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
     const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(list.firstPending);
     SexprNode node;
     node.list = true;
-    node.begin = list.begin;
-    node.end = end;
+    node.begin = static_cast<std::uint32_t>(list.begin);
+    node.end = static_cast<std::uint32_t>(end);
     if (first != pending_.end()) {
         SexprTree::Block& block = work_.roomFor(static_cast<std::size_t>(pending_.end() - first));
         const std::size_t at = block.size();
         block.insert(block.end(), first, pending_.end());
-        node.items = std::span<const SexprNode>(block.data() + at, block.size() - at);
+        node.first = block.data() + at;
+        node.count = static_cast<std::uint32_t>(block.size() - at);
         pending_.erase(first, pending_.end());
     }
     pending_.push_back(node);
@@ -288,13 +295,13 @@ constexpr std::array<ByteClass, 256> kByteClass = [] {
 }();
 
 bool Parser::atom(SexprNode& out) {
-    out.begin = pos_;
+    out.begin = static_cast<std::uint32_t>(pos_);
     if (text_[pos_] == '"') {
         out.quoted = true;
         pos_ = EndOfQuotedText(text_, pos_);
         if (pos_ == std::string_view::npos)
             return fail(out.begin, "a quoted text is not closed on its line");
-        out.end = pos_;
+        out.end = static_cast<std::uint32_t>(pos_);
         return true;
     }
     const std::size_t size = text_.size();
@@ -304,7 +311,7 @@ bool Parser::atom(SexprNode& out) {
         if (kind == ByteClass::Stray) return fail(pos_, "a byte that no schematic holds");
         ++pos_;
     }
-    out.end = pos_;
+    out.end = static_cast<std::uint32_t>(pos_);
     if (out.end == out.begin) return fail(pos_, "a byte that no schematic holds");
     return true;
 }
@@ -319,7 +326,7 @@ int HexValue(char c) {
 }  // namespace
 
 const SexprNode* SexprNode::child(std::string_view text, std::string_view name) const {
-    for (const SexprNode& item : items)
+    for (const SexprNode& item : items())
         if (item.list && item.head(text) == name) return &item;
     return nullptr;
 }

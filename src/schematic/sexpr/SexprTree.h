@@ -16,12 +16,19 @@ namespace zelvane {
 // A .kicad_sch file as a tree of lists and atoms over its bytes. Nothing is copied or
 // re-printed: every node knows the span of its bytes, so that an edit can replace exactly
 // the bytes of one value and leave every other byte, spacing and line end alone.
+//
+// A node takes 24 bytes (a parse makes some 60 of them per placed symbol), so offsets are
+// 32 bits: a parse refuses a file of 4 GiB or more.
 struct SexprNode {
+    const SexprNode* first = nullptr;  // of a list: its first item; the others follow it
+    std::uint32_t count = 0;           // of a list: its items
+    std::uint32_t begin = 0;           // first byte: '(' of a list, the opening quote, or the atom
+    std::uint32_t end = 0;             // one past the last byte: after ')' or the closing quote
     bool list = false;
-    bool quoted = false;               // an atom written between double quotes
-    std::size_t begin = 0;             // first byte: '(' of a list, the opening quote, or the atom
-    std::size_t end = 0;               // one past the last byte: after ')' or the closing quote
-    std::span<const SexprNode> items;  // of a list: the tree's nodes, side by side
+    bool quoted = false;  // an atom written between double quotes
+
+    // Of a list: the tree's nodes, side by side.
+    std::span<const SexprNode> items() const { return {first, count}; }
 
     // The bytes of an atom, without its quotes (escapes kept).
     std::string_view raw(std::string_view text) const {
@@ -29,7 +36,7 @@ struct SexprNode {
     }
     // The first atom of a list ("symbol" for `(symbol …)`), or empty.
     std::string_view head(std::string_view text) const {
-        return list && !items.empty() && !items[0].list ? items[0].raw(text) : std::string_view{};
+        return list && count != 0 && !first->list ? first->raw(text) : std::string_view{};
     }
     // The first item that is a list with this head, or nullptr.
     const SexprNode* child(std::string_view text, std::string_view name) const;
