@@ -92,8 +92,8 @@ class LineReader {
     ReadFn read_;
     std::string fileName_;
     int fd_ = -1;
-    // Not zero-filled: a deep chain of sub-sheets keeps one reader per level, and only the
-    // bytes actually read should cost memory.
+    // Not zero-filled, and populated in one go (a deep chain of sub-sheets keeps one reader
+    // per level: 64 KiB each until a longer line needs more).
     ByteBlock buf_;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;  // first unread byte

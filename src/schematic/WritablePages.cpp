@@ -103,8 +103,8 @@ void* MapLargeBlock(std::size_t bytes) {
         (kLargeBlock - reinterpret_cast<std::uintptr_t>(first) % kLargeBlock) % kLargeBlock;
     char* const at = first + lead;
     if (lead != 0) ::munmap(first, lead);
-    if (kLargeBlock - lead != 0) ::munmap(at + length, kLargeBlock - lead);
-    ::madvise(at, length, MADV_HUGEPAGE);  // a request only: fine if refused
+    ::munmap(at + length, kLargeBlock - lead);  // never empty: lead < kLargeBlock
+    ::madvise(at, length, MADV_HUGEPAGE);       // a request only: fine if refused
     // The pages asked for; the rest of the last huge page comes when first written.
     PopulateForWriting(at, RoundUp(bytes, PageSize()));
     try {

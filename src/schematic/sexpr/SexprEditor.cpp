@@ -164,17 +164,18 @@ void Editor::edit(const PlacedSymbol& symbol, const TKComponent& comp) {
 // entry leaves the symbol's own text to show, and stays empty.
 void Editor::editOldInstances(const SexprNode& list) {
     for (const SexprNode& path : list.items()) {
-        if (path.head(in_) != "path" || path.items().size() < 2 || path.items()[1].list) continue;
-        auto it = oldInstances_.find(DecodeSexprText(path.items()[1].raw(in_)));
+        const SexprNode* pathText = path.argument();
+        if (path.head(in_) != "path" || !pathText) continue;
+        auto it = oldInstances_.find(DecodeSexprText(pathText->raw(in_)));
         if (it == oldInstances_.end()) continue;
         const TKComponent& comp = *it->second;
         for (const char* name : {"value", "footprint"}) {
             const SexprNode* entry = path.child(in_, name);
-            if (!entry || entry->items().size() < 2 || entry->items()[1].list) continue;
-            const SexprNode& atom = entry->items()[1];
-            const std::string old = DecodeSexprText(atom.raw(in_));
+            const SexprNode* atom = entry ? entry->argument() : nullptr;
+            if (!atom) continue;
+            const std::string old = DecodeSexprText(atom->raw(in_));
             const std::string_view text = name[0] == 'v' ? comp.Value.view() : comp.Footpr.view();
-            if (!old.empty() && old != text) replaceText(atom, text);
+            if (!old.empty() && old != text) replaceText(*atom, text);
         }
     }
 }

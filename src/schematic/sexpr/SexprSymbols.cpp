@@ -40,14 +40,14 @@ bool PropertyAtoms(std::string_view text, const SexprNode& p, const SexprNode*& 
 
 std::string ListText(std::string_view text, const SexprNode& node, std::string_view name) {
     const SexprNode* list = node.child(text, name);
-    if (!list || list->items().size() < 2 || list->items()[1].list) return {};
-    return DecodeSexprText(list->items()[1].raw(text));
+    const SexprNode* atom = list ? list->argument() : nullptr;
+    return atom ? DecodeSexprText(atom->raw(text)) : std::string();
 }
 
 std::string_view ListAtom(std::string_view text, const SexprNode& node, std::string_view name) {
     const SexprNode* list = node.child(text, name);
-    if (!list || list->items().size() < 2 || list->items()[1].list) return {};
-    return list->items()[1].raw(text);
+    const SexprNode* atom = list ? list->argument() : nullptr;
+    return atom ? atom->raw(text) : std::string_view();
 }
 
 std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const SexprNode& top) {
@@ -55,8 +55,9 @@ std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const
     const SexprNode* lib = top.child(text, "lib_symbols");
     if (!lib) return out;
     for (const SexprNode& s : lib->items()) {
-        if (s.head(text) != "symbol" || s.items().size() < 2 || s.items()[1].list) continue;
-        if (s.child(text, "power")) out.insert(DecodeSexprText(s.items()[1].raw(text)));
+        const SexprNode* name = s.argument();
+        if (s.head(text) != "symbol" || !name) continue;
+        if (s.child(text, "power")) out.insert(DecodeSexprText(name->raw(text)));
     }
     return out;
 }
@@ -130,13 +131,9 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
         }
     }
     if (!libId) return false;
-    auto atom = [](const SexprNode* list) {
-        return list && list->items().size() > 1 && !list->items()[1].list ? &list->items()[1]
-                                                                          : nullptr;
-    };
     // Into the strings' own memory, kept from one symbol to the next.
     auto decode = [&](const SexprNode* list, std::string& into) {
-        const SexprNode* a = atom(list);
+        const SexprNode* a = list ? list->argument() : nullptr;
         const std::string_view raw = a ? a->raw(text) : std::string_view{};
         if (IsPlainSexprText(raw))
             into.assign(raw);
@@ -150,7 +147,7 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
         if (powerParts.count(libName ? name : out.libId)) return false;
     }
     decode(uuid, out.uuid);
-    const SexprNode* unitAtom = atom(unit);
+    const SexprNode* unitAtom = unit ? unit->argument() : nullptr;
     out.unit = UnitNumber(unitAtom ? unitAtom->raw(text) : std::string_view{}, 1);
     return !out.reference.starts_with('#');
 }
@@ -162,9 +159,9 @@ std::optional<SymbolInstance> FindSymbolInstance(std::string_view text, const Pl
     for (const SexprNode& project : instances->items()) {
         if (project.head(text) != "project") continue;
         for (const SexprNode& path : project.items()) {
-            if (path.head(text) != "path" || path.items().size() < 2 || path.items()[1].list)
-                continue;
-            const std::string_view raw = path.items()[1].raw(text);
+            const SexprNode* pathText = path.argument();
+            if (path.head(text) != "path" || !pathText) continue;
+            const std::string_view raw = pathText->raw(text);
             if (IsPlainSexprText(raw) ? raw != sheetPath : DecodeSexprText(raw) != sheetPath)
                 continue;
             return SymbolInstance{ListText(text, path, "reference"),

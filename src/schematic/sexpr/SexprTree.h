@@ -38,6 +38,10 @@ struct SexprNode {
     std::string_view head(std::string_view text) const {
         return list && count != 0 && !first->list ? first->raw(text) : std::string_view{};
     }
+    // The item after a list's head when it is an atom (`"…"` of `(uuid "…")`), or nullptr.
+    const SexprNode* argument() const {
+        return list && count > 1 && !first[1].list ? &first[1] : nullptr;
+    }
     // The first item that is a list with this head, or nullptr.
     const SexprNode* child(std::string_view text, std::string_view name) const;
 };
