@@ -78,6 +78,26 @@ void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>&
     CheckSameNodes(whole->root(), outline->root());
 }
 
+// Cut into parts of a few bytes and parsed by two parsers in turn, a file joins only when a
+// schematic parse accepts it, and then into the same tree.
+void CheckPartedParse(std::string_view input, const std::optional<SexprTree>& whole) {
+    std::vector<SexprParser::Part> parts = CutSexprFile(input, 1 + input.size() % 13);
+    SexprParser first, second;
+    first.startParts();
+    second.startParts();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        (i % 2 ? second : first).parsePart(input, parts[i]);
+    const SexprNode* joined = first.joinParts(input, parts);
+    if (!joined) return;
+    Require(whole.has_value());
+    std::string error;
+    std::size_t line = 0;
+    const std::optional<SexprTree> outline = ParseSexpr(input, error, line, SexprDetail::Schematic);
+    Require(outline.has_value());
+    CheckSameNodes(*joined, outline->root());
+    CheckSameNodes(outline->root(), *joined);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string error;
@@ -85,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<SexprTree> tree = ParseSexpr(input, error, line);
     if (tree) CheckSpans(input, tree->root());
     CheckSchematicParse(input, tree, error, line);
+    CheckPartedParse(input, tree);
     if (!tree || !LooksLikeSexprSchematic(input)) return 0;
 
     ScratchDir::Inside inside;

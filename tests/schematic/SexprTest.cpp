@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "Corpus.h"
 #include "SaverTest.h"
@@ -167,6 +168,18 @@ TEST(Sexpr, AnAddedPropertyTakesTheLayoutOfItsFile) {
          "\n    (property \"Tolerance\" \"5%\" (id 5) (at 10 20 0)\n"
          "      (effects (font (size 1.27 1.27)) hide)\n"
          "    )"},
+        // Coordinates that are not bare atoms are not copied: quoted, their bytes might not
+        // stand outside quotes.
+        {"KiCad 6, a position that is not two numbers",
+         "(kicad_sch (version 20211123) (generator eeschema)\n"
+         "  (uuid 1)\n"
+         "  (symbol (lib_id \"Device:R\") (at \"1 \x01(\" (y) 0) (unit 1)\n"
+         "    (property \"Reference\" \"R1\" (id 0) (at 10 20 0))\n"
+         "  )\n"
+         ")\n",
+         "\n    (property \"Tolerance\" \"5%\" (id 1) (at 0 0 0)\n"
+         "      (effects (font (size 1.27 1.27)) hide)\n"
+         "    )"},
         {"KiCad 8, CR LF",
          "(kicad_sch\r\n\t(version 20231120)\r\n\t(uuid \"1\")\r\n\t(symbol\r\n"
          "\t\t(lib_id \"Device:R\")\r\n\t\t(at 10 20 0)\r\n\t\t(unit 1)\r\n"
@@ -273,6 +286,94 @@ TEST(Sexpr, TextsAreDecodedAsKiCadReadsThemAndEncodedWithItsFourEscapes) {
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeSexprText(c.raw), c.text) << c.raw;
     EXPECT_EQ(EncodeSexprText("a\"b\\c\nd\re\tf\xC2\xB5"), "a\\\"b\\\\c\\nd\\re\tf\xC2\xB5");
+}
+
+namespace {
+
+void ExpectSameNodes(const SexprNode& a, const SexprNode& b) {
+    ASSERT_EQ(std::tie(a.begin, a.end, a.list, a.quoted, a.count),
+              std::tie(b.begin, b.end, b.list, b.quoted, b.count));
+    for (std::size_t i = 0; i < a.items().size(); ++i) ExpectSameNodes(a.items()[i], b.items()[i]);
+}
+
+// The file cut every `partBytes`, its parts parsed by two parsers in turn and joined:
+// the root, or nullptr when the parts do not join; then the same as a whole parse.
+const SexprNode* ParseInParts(std::string_view text, std::size_t partBytes, std::size_t* count,
+                              SexprParser& first, SexprParser& second) {
+    std::vector<SexprParser::Part> parts = CutSexprFile(text, partBytes);
+    if (count) *count = parts.size();
+    first.startParts();
+    second.startParts();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        (i % 2 ? second : first).parsePart(text, parts[i]);
+    const SexprNode* joined = first.joinParts(text, parts);
+    if (joined) {
+        SexprParser whole;
+        std::string error;
+        std::size_t line = 0;
+        const SexprNode* expected = whole.parse(text, error, line, SexprDetail::Schematic);
+        EXPECT_TRUE(expected) << error;
+        if (expected) ExpectSameNodes(*joined, *expected);
+    }
+    return joined;
+}
+
+}  // namespace
+
+// A file is cut before items of its top list that begin a line indented once; parts that
+// meet exactly give the whole parse's tree, and any other cut is found out.
+TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
+    const std::string items =
+        "\t(uuid \"1\")\n\t(symbol (lib_id \"Device:R\") (uuid \"2\")\n"
+        "\t\t(property \"Value\" \"1k\" (at 0 0 0)))\n"
+        "\t(wire (pts (xy 0 0) (xy 1 1)))\n\t(label \"a b\" (at 1 2 0))\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t parts;  // 0: the parts do not join
+    } cases[] = {
+        {"tabs", "(kicad_sch (version 20250114)\n" + items + ")\n", 5},
+        {"two spaces, CR LF",
+         "(kicad_sch (version 20211123)\r\n  (uuid 1)\r\n  (symbol (uuid 2)\r\n    (at 0 "
+         "0 0))\r\n  (wire (pts))\r\n)\r\n",
+         4},
+        {"a deeper item indented once",
+         "(kicad_sch (version 20250114)\n\t(uuid 1)\n\t(symbol (uuid 2)\n\t(at 1 2 0))\n)\n", 0},
+        {"a list not closed", "(kicad_sch (version 20250114)\n" + items, 0},
+        {"bytes after the end", "(kicad_sch (version 20250114)\n" + items + ")\nx\n", 0},
+        {"the top list closed early", "(kicad_sch (version 20250114))\n" + items + "\n", 0},
+    };
+    SexprParser first, second;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t count = 0;
+        const SexprNode* joined = ParseInParts(c.text, 1, &count, first, second);
+        if (c.parts == 0) {
+            EXPECT_EQ(joined, nullptr);
+            EXPECT_GT(count, 1u);
+        } else {
+            EXPECT_NE(joined, nullptr);
+            EXPECT_EQ(count, c.parts);
+        }
+    }
+    // A file without an indented line, or smaller than a part and a half, is one part.
+    EXPECT_EQ(CutSexprFile("(kicad_sch (version 1) (uuid 1))", 1).size(), 1u);
+    EXPECT_EQ(CutSexprFile("(kicad_sch (version 20250114)\n" + items + ")\n", 200).size(), 1u);
+
+    // Real files of every KiCad layout join, whatever their spacing and line ends.
+    std::size_t cut = 0;
+    for (const CorpusEntry& e : SexprCorpusHierarchies()) {
+        for (const fs::directory_entry& f : fs::recursive_directory_iterator(e.folder)) {
+            if (f.path().extension() != ".kicad_sch") continue;
+            SCOPED_TRACE(f.path().string());
+            std::size_t count = 0;
+            EXPECT_NE(ParseInParts(ReadFile(f.path()), 4096, &count, first, second), nullptr);
+            if (count > 1) ++cut;
+        }
+    }
+    if (!SexprCorpusHierarchies().empty()) {
+        EXPECT_GT(cut, 0u);
+    }
 }
 
 // Every hierarchy of the corpus: a save without a changed text writes nothing; an edit of

@@ -219,11 +219,14 @@ void Editor::addProperty(const PlacedSymbol& symbol, const std::string& name,
     // One level below the symbol's own line: two spaces up to KiCad 7, a tab from KiCad 8.
     const bool tabs = layout_ == Layout::K8 || layout_ == Layout::K10;
     const std::string ind = eol + indentOf(symbol.node->begin) + (tabs ? "\t" : "  ");
-    std::string x = "0", y = "0";
-    if (symbol.at && symbol.at->items().size() > 2) {
-        x = symbol.at->items()[1].raw(in_);
-        y = symbol.at->items()[2].raw(in_);
-    }
+    // A coordinate as the symbol has it when it is a bare atom (KiCad writes numbers), else 0:
+    // the bytes of a quoted one, written without its quotes, might not be an atom at all.
+    const auto coordinate = [&](std::size_t i) {
+        if (!symbol.at || symbol.at->items().size() <= i) return std::string("0");
+        const SexprNode& n = symbol.at->items()[i];
+        return n.list || n.quoted ? std::string("0") : std::string(n.raw(in_));
+    };
+    const std::string x = coordinate(1), y = coordinate(2);
     const std::string head =
         "(property \"" + EncodeSexprText(name) + "\" \"" + EncodeSexprText(text) + "\"";
     const std::string at = "(at " + x + " " + y + " 0)";

@@ -142,11 +142,10 @@ ListKind KindOf(ListKind parent, std::string_view head) {
 class Parser {
   public:
     Parser(std::string_view text, SexprParser::Work& work, SexprDetail detail)
-        : text_(text), work_(work), pending_(work.pending), detail_(detail) {
-        work_.clear();
-    }
+        : text_(text), work_(work), pending_(work.pending), detail_(detail) {}
 
     bool run(std::string& error, std::size_t& errorLine);
+    void runPart(SexprParser::Part& part);
 
   private:
     // A list being read: where it begins, where its items start among the pending ones,
@@ -159,6 +158,7 @@ class Parser {
     };
 
     bool lists();
+    bool items(std::vector<Open>& open, std::size_t until);
     bool atom(SexprNode& out);
     bool decide(std::vector<Open>& open, std::string_view head);
     bool close(std::vector<Open>& open, std::size_t end);
@@ -180,9 +180,12 @@ class Parser {
     SexprDetail detail_;
     std::string error_;
     std::size_t errorAt_ = 0;
+    bool inPart_ = false;     // parsing a part: the top list is not closed here
+    bool topClosed_ = false;  // the top list's ')' met in the part
 };
 
 bool Parser::run(std::string& error, std::size_t& errorLine) {
+    work_.clear();
     if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
         error = "the file is 4 GiB or larger";
         errorLine = 1;
@@ -212,6 +215,41 @@ bool Parser::run(std::string& error, std::size_t& errorLine) {
             ++errorLine;
     }
     return false;
+}
+
+// A part of a schematic's top list: from the file's start (its top list opened here) or
+// from an item of the top list, up to the first item at or after `part.until`, or to the
+// top list's end. The part's items are moved out of the pending ones.
+void Parser::runPart(SexprParser::Part& part) {
+    part.ok = false;
+    part.closed = false;
+    part.items.clear();
+    pos_ = part.from;
+    const std::size_t base = pending_.size();
+    std::vector<Open> open;
+    if (part.from == 0) {
+        skipBlanks();
+        if (pos_ >= text_.size() || text_[pos_] != '(') return;
+        part.rootBegin = pos_;
+        open.push_back({pos_++, base, ListKind::File, true});
+    } else {
+        open.push_back({part.from, base, ListKind::File, true});
+    }
+    // The top list's ')' ends the part rather than closing the list over this part's items.
+    inPart_ = true;
+    topClosed_ = false;
+    const bool whole = items(open, part.until);
+    inPart_ = false;
+    if (!whole) {
+        pending_.resize(base);
+        return;
+    }
+    part.closed = topClosed_;
+    if (topClosed_) part.rootEnd = pos_;
+    part.stop = pos_;
+    part.items.assign(pending_.begin() + static_cast<std::ptrdiff_t>(base), pending_.end());
+    pending_.resize(base);
+    part.ok = true;
 }
 
 // The innermost open list has met its first item: with `head` (empty when that item is a
@@ -256,11 +294,23 @@ bool Parser::lists() {
     std::vector<Open> open;
     const ListKind rootKind = detail_ == SexprDetail::Whole ? ListKind::Any : ListKind::File;
     open.push_back({pos_++, 0, rootKind, true});
+    return items(open, std::string_view::npos);
+}
+
+// The items of the open lists up to the end of the outermost, or up to the first item of
+// the outermost that begins at or after `until`.
+bool Parser::items(std::vector<Open>& open, std::size_t until) {
     while (!open.empty()) {
         skipBlanks();
+        if (open.size() == 1 && pos_ >= until) return true;
         if (pos_ >= text_.size()) return fail(open.back().begin, "a list is not closed");
         const char c = text_[pos_];
         if (c == ')') {
+            if (open.size() == 1 && inPart_) {  // the top list ends in this part
+                topClosed_ = true;
+                ++pos_;
+                return true;
+            }
             if (!close(open, ++pos_)) return false;
             continue;
         }
@@ -428,6 +478,73 @@ const SexprNode* SexprParser::parse(std::string_view text, std::string& error,
                                     std::size_t& errorLine, SexprDetail detail) {
     if (!Parser(text, *work_, detail).run(error, errorLine)) return nullptr;
     return &work_->root;
+}
+
+void SexprParser::startParts() {
+    work_->clear();
+}
+
+void SexprParser::parsePart(std::string_view text, Part& part) {
+    Parser(text, *work_, SexprDetail::Schematic).runPart(part);
+}
+
+const SexprNode* SexprParser::joinParts(std::string_view text, std::span<Part> parts) {
+    if (parts.empty() || parts.front().from != 0) return nullptr;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (!part.ok || part.closed != last) return nullptr;
+        if (!last && part.stop != parts[i + 1].from) return nullptr;
+        count += part.items.size();
+    }
+    const Part& last = parts.back();
+    for (std::size_t i = last.rootEnd; i < text.size(); ++i)
+        if (!IsBlank(text[i])) return nullptr;
+    SexprNode root;
+    root.list = true;
+    root.begin = static_cast<std::uint32_t>(parts.front().rootBegin);
+    root.end = static_cast<std::uint32_t>(last.rootEnd);
+    if (count != 0) {
+        SexprTree::Block& block = work_->roomFor(count);
+        const std::size_t at = block.size();
+        for (const Part& part : parts)
+            block.insert(block.end(), part.items.begin(), part.items.end());
+        root.first = block.data() + at;
+        root.count = static_cast<std::uint32_t>(count);
+    }
+    work_->root = root;
+    return &work_->root;
+}
+
+std::vector<SexprParser::Part> CutSexprFile(std::string_view text, std::size_t partBytes) {
+    std::vector<SexprParser::Part> parts(1);
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() || partBytes == 0) {
+        parts.back().until = text.size();
+        return parts;
+    }
+    // The indent of the top list's items: that of the first line after the first that is not
+    // blank.
+    std::size_t item = text.find('\n');
+    while (item < text.size() && IsBlank(text[item])) ++item;
+    const std::size_t lineEnd = item < text.size() ? text.rfind('\n', item) : item;
+    if (item >= text.size() || text[item] != '(' || lineEnd + 1 == item) {
+        parts.back().until = text.size();
+        return parts;
+    }
+    // "\n", the indent and "(".
+    const std::string_view mark = text.substr(lineEnd, item + 1 - lineEnd);
+    std::size_t from = 0;
+    while (text.size() - from > partBytes + partBytes / 2) {
+        const std::size_t at = text.find(mark, from + partBytes);
+        if (at == std::string_view::npos) break;
+        const std::size_t cut = at + mark.size() - 1;  // the '('
+        parts.back().until = cut;
+        parts.emplace_back().from = cut;
+        from = cut;
+    }
+    parts.back().until = text.size();
+    return parts;
 }
 
 SexprTree SexprParser::take() {

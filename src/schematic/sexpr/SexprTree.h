@@ -97,6 +97,29 @@ class SexprParser {
     // The parsed nodes, taken away as a tree of their own.
     SexprTree take();
 
+    // A parse in parts (on more than one thread, each with a parser of its own): a file cut
+    // between items of its top list (CutSexprFile), each part parsed on its own, the parts
+    // joined in order. A part's nodes stay in the parser that parsed it until that parser's
+    // next startParts() or parse().
+    struct Part {
+        std::size_t from = 0;                    // 0, or where an item of the top list begins
+        std::size_t until = 0;                   // where the next part begins, or the text's size
+        std::vector<SexprNode> items;            // the top list's items in this part
+        std::size_t stop = 0;                    // where the part's parse stopped at the top level
+        std::size_t rootBegin = 0, rootEnd = 0;  // the top list's bytes (first, last part)
+        bool closed = false;                     // the top list's ')' met
+        bool ok = false;
+    };
+    // Makes this parser's memory ready for the parts of another file.
+    void startParts();
+    // A part of a schematic file's top list, parsed as a schematic parse would parse it
+    // there; `part.ok` false when the bytes are not a whole list from there.
+    void parsePart(std::string_view text, Part& part);
+    // The root of the file whose parts these are, its items in this parser's memory; nullptr
+    // unless every part ended exactly where the next begins, and the last one ended the
+    // file, so that the whole parse would have found the same: the caller parses it whole.
+    const SexprNode* joinParts(std::string_view text, std::span<Part> parts);
+
     struct Work;  // the buffers a parse fills
 
   private:
@@ -108,6 +131,11 @@ class SexprParser {
 std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
                                     std::size_t& errorLine,
                                     SexprDetail detail = SexprDetail::Whole);
+
+// Where a parse in parts cuts a file: about every `partBytes`, just before an item of the top
+// list that begins a line (KiCad writes each one on a line of its own, indented once). A
+// guess that joinParts checks. One part when the file is small, or no cut is found.
+std::vector<SexprParser::Part> CutSexprFile(std::string_view text, std::size_t partBytes);
 
 // True when the text starts as a .kicad_sch file does.
 bool LooksLikeSexprSchematic(std::string_view firstBytes);
