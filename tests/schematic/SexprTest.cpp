@@ -9,6 +9,7 @@
 
 #include "Corpus.h"
 #include "SaverTest.h"
+#include "SexprScan.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
 
@@ -373,6 +374,30 @@ TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
     }
     if (!SexprCorpusHierarchies().empty()) {
         EXPECT_GT(cut, 0u);
+    }
+}
+
+// Line ends are counted 16 bytes at a time: every mix of LF, CR and other bytes, at every
+// offset, counts as byte by byte (a CR followed by an LF is one line end with it, also
+// across a step and past the end of the range).
+TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
+    const auto byteByByte = [](std::string_view t, std::size_t from, std::size_t to) {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            n += t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'));
+        return n;
+    };
+    std::uint32_t state = 1;
+    for (int round = 0; round < 300; ++round) {
+        std::string text(static_cast<std::size_t>(round % 70), 'a');
+        for (char& c : text) {
+            state = state * 1103515245u + 12345u;
+            c = "a\r\n\r\n"[(state >> 16) % 5];
+        }
+        for (std::size_t from = 0; from <= text.size(); from += 3)
+            for (std::size_t to = from; to <= text.size(); ++to)
+                ASSERT_EQ(CountLineEnds(text, from, to), byteByByte(text, from, to))
+                    << round << " " << from << " " << to;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "IoError.h"
+#include "SexprScan.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
 
@@ -306,10 +307,10 @@ void Editor::finish() {
             to = std::max(to, lineEndAfter(in_, splices_[j].at + splices_[j].size));
             ++j;
         }
-        for (; counted < from; ++counted)
-            if (in_[counted] == '\n' ||
-                (in_[counted] == '\r' && (counted + 1 >= in_.size() || in_[counted + 1] != '\n')))
-                ++lineNo;
+        if (counted < from) {
+            lineNo += CountLineEnds(in_, counted, from);
+            counted = from;
+        }
         const std::size_t newFrom = newAt[i] - (splices_[i].at - from);
         const std::size_t last = j - 1;
         const std::size_t newTo = newAt[last] + splices_[last].text.size() +

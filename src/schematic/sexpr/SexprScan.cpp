@@ -129,4 +129,38 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
     return npos;
 }
 
+namespace {
+
+// A line end at `at`: an LF, or a CR without an LF after it.
+bool IsLineEnd(std::string_view text, std::size_t at) {
+    return text[at] == '\n' ||
+           (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'));
+}
+
+}  // namespace
+
+std::size_t CountLineEnds(std::string_view text, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    std::size_t p = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (to - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        count += static_cast<std::size_t>(__builtin_popcount(lfs));
+        // A CR counts unless the next byte is an LF: within the 16 from the LF bits, for
+        // the last of them from the byte after.
+        unsigned lone = crs & ~(lfs >> 1) & 0x7FFFu;
+        count += static_cast<std::size_t>(__builtin_popcount(lone));
+        if ((crs & 0x8000u) != 0 && IsLineEnd(text, p + 15)) ++count;
+        p += 16;
+    }
+#endif
+    for (; p < to; ++p)
+        if (IsLineEnd(text, p)) ++count;
+    return count;
+}
+
 }  // namespace zelvane
