@@ -2,12 +2,29 @@
 
 #include "PosixFileLayer.h"
 #include "SexprEditor.h"
+#include "SexprSharedParse.h"
 #include "SexprTree.h"
 
 namespace zelvane {
 
+namespace {
+
+SheetCopy EditSexpr(const FilePlan& plan, const SaveTarget& target, const FieldNames& names,
+                    SexprParser& parser, SexprSharedParse* shared, SexprParser* helper) {
+    std::string error;
+    std::size_t line = 0;
+    const SexprNode* top = shared
+                               ? shared->parse(plan.oldBytes, parser, *helper, error, line)
+                               : parser.parse(plan.oldBytes, error, line, SexprDetail::Schematic);
+    return EditSexprSheet(plan.oldBytes, top, target.blocks, names, plan.fileName, error, line,
+                          target.oldInstances);
+}
+
+}  // namespace
+
 FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& names,
-                  bool footprintsInvisible, SexprParser& parser) {
+                  bool footprintsInvisible, SexprParser& parser, SexprSharedParse* shared,
+                  SexprParser* helper) {
     FilePlan plan;
     plan.fileName = target.fileName;
     plan.changedOnDisk = ChangedSinceLoad(target, now);
@@ -18,8 +35,7 @@ FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& na
     plan.cannotReplace = std::move(now.cannotReplace);
     plan.oldBytes = std::move(now.bytes);
     plan.copy = LooksLikeSexprSchematic(plan.oldBytes)
-                    ? EditSexprSheet(plan.oldBytes, parser, target.blocks, names, plan.fileName,
-                                     target.oldInstances)
+                    ? EditSexpr(plan, target, names, parser, shared, helper)
                     : CopySheet(plan.oldBytes, target.blocks, names, footprintsInvisible);
     return plan;
 }

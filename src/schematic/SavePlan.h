@@ -15,6 +15,7 @@
 namespace zelvane {
 
 class SexprParser;
+class SexprSharedParse;
 
 // What a save would do to one sheet file: its content now, the content the save would
 // write and the lines that differ. Computed in memory; nothing is written.
@@ -46,9 +47,12 @@ std::string CannotSaveText(const FilePlan& plan);
 
 // The plan for one file that a save visits.
 // `names` names the document's named fields.
-// A .kicad_sch file is parsed with `parser`, whose memory a save keeps for its next file.
+// A .kicad_sch file is parsed with `parser`, whose memory a save keeps for its next file;
+// with `shared` and `helper`, in parts of which another thread may parse some (see
+// SexprSharedParse).
 FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& names,
-                  bool footprintsInvisible, SexprParser& parser);
+                  bool footprintsInvisible, SexprParser& parser, SexprSharedParse* shared = nullptr,
+                  SexprParser* helper = nullptr);
 
 // The plans of every sheet file a save would visit now (those with a modified component),
 // in the order the save visits them, whether or not their bytes change. The footprint

@@ -1,8 +1,11 @@
 #include "SchematicSaver.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "PosixFileLayer.h"
 #include "ReplacementFile.h"
 #include "SavePlan.h"
+#include "SexprSharedParse.h"
 #include "SexprTree.h"
 
 namespace zelvane {
@@ -51,6 +55,7 @@ class Saver {
     };
     bool planRound();
     void writeTemporary(std::optional<ToWrite>& toWrite);
+    FilePlan planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite);
     void reportUnknown(std::size_t target, const FilePlan& plan);
     bool confirm(bool again) const;
     void finishAll();
@@ -63,6 +68,13 @@ class Saver {
     FileLayer& fs_;
     std::vector<SaveTarget> targets_;
     SexprParser parser_;  // for .kicad_sch files, one after another
+    // A large file planned on a second thread is parsed in parts, some of them here while
+    // this thread waits for its plan.
+    SexprParser helper_;
+    std::mutex planMutex_;
+    std::condition_variable planChanged_;
+    SexprSharedParse shared_{planMutex_, planChanged_};
+    bool planDone_ = false;
     // Per target: the file as the user agreed to overwrite it, when it was asked about.
     std::vector<std::optional<FileStamp>> confirmed_;
     std::vector<std::optional<std::vector<std::string>>> reported_;  // blocks without record
@@ -149,14 +161,12 @@ bool Saver::planRound() {
         SheetBytes now = ReadSheetFile(fs_, target.fileName);
         const bool aside = twoThreads && now.bytes.size() >= kPlannedAside;
         auto plan = [&, now = std::move(now)]() mutable {
-            return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, parser_);
+            return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, parser_,
+                            aside ? &shared_ : nullptr, &helper_);
         };
         FilePlan planned;
         if (aside) {
-            // Should the write fail, the future's destructor waits for the plan.
-            std::future<FilePlan> next = std::async(std::launch::async, std::move(plan));
-            writeTemporary(toWrite);
-            planned = next.get();
+            planned = planAside(std::move(plan), toWrite);
         } else {
             writeTemporary(toWrite);
             planned = plan();
@@ -178,6 +188,37 @@ bool Saver::planRound() {
     }
     writeTemporary(toWrite);
     return blocked_.empty() && unconfirmed_.empty();
+}
+
+// Plans a file on a second thread while the file before it is written, then takes parts
+// of its parse until the plan is done.
+FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite) {
+    {
+        std::lock_guard lock(planMutex_);
+        planDone_ = false;
+    }
+    // Should the write fail, the future's destructor waits for the plan.
+    std::future<FilePlan> next = std::async(std::launch::async, [this, &plan] {
+        struct Done {
+            Saver& saver;
+            ~Done() {
+                {
+                    std::lock_guard lock(saver.planMutex_);
+                    saver.planDone_ = true;
+                }
+                saver.planChanged_.notify_all();
+            }
+        } done{*this};
+        return plan();
+    });
+    writeTemporary(toWrite);
+    {
+        std::unique_lock lock(planMutex_);
+        do {
+            planChanged_.wait(lock, [this] { return planDone_ || shared_.open(); });
+        } while (!planDone_ && shared_.help(lock));
+    }
+    return next.get();
 }
 
 // The new content of a planned file into its temporary file, now that the plans before it

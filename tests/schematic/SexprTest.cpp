@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Corpus.h"
+#include "IoError.h"
 #include "SaverTest.h"
 #include "SexprScan.h"
 #include "SexprSymbols.h"
@@ -375,6 +376,43 @@ TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
     if (!SexprCorpusHierarchies().empty()) {
         EXPECT_GT(cut, 0u);
     }
+}
+
+// A large file is parsed in parts during a save, on two threads; when it is no longer whole,
+// the save names the same fault and line as a whole parse, and writes nothing.
+TEST(Sexpr, ASaveNamesTheFaultOfALargeFileThatIsNoLongerWhole) {
+    std::string items;
+    for (int i = 0; i < 3000; ++i)
+        items += "\t(wire (pts (xy 0 0) (xy 1 " + std::to_string(i) + "))\n\t\t(uuid \"w" +
+                 std::to_string(i) + "\")\n\t)\n";
+    const std::string symbol =
+        "\t(symbol (lib_id \"Device:R\") (at 0 0 0) (uuid \"s1\")\n"
+        "\t\t(property \"Reference\" \"R1\" (at 0 0 0))\n\t\t(property \"Value\" \"1k\" (at 0 "
+        "0 0))\n\t)\n";
+    const std::string head = "(kicad_sch\n\t(version 20250114)\n\t(uuid \"r\")\n";
+    const std::string good = head + symbol + items + items + ")\n";
+    ASSERT_GT(good.size(), std::size_t{256} * 1024);
+    SaveSession s;
+    s.write("root.kicad_sch", good);
+    s.load("root.kicad_sch");
+    ASSERT_EQ(s.doc.componentCount(), 1u);
+    s.edit("R1", 1, "2k");
+    // A text not closed on its line, in the second half: the uuid of its third wire, line
+    // 3 + 4 + 3 × 3000 + 3 × 2 + 2.
+    std::string broken = good;
+    const std::size_t at = broken.find("(uuid \"w2\")", broken.size() / 2);
+    broken.replace(at, 11, "(uuid \"w2");
+    s.write("root.kicad_sch", broken);
+    try {
+        s.save();
+        ADD_FAILURE() << "saved";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, std::string(e.what()).find('\n')),
+                  "Cannot save root.kicad_sch: line 9015: a quoted text is not closed on its line");
+    }
+    EXPECT_EQ(s.read("root.kicad_sch"), broken);
+    EXPECT_FALSE(s.exists("root.kicad_sch.zlvsav"));
+    EXPECT_TRUE(s.leftovers().empty());
 }
 
 // Line ends are counted 16 bytes at a time: every mix of LF, CR and other bytes, at every

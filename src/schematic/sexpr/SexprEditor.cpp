@@ -335,14 +335,13 @@ void Editor::finish() {
 
 }  // namespace
 
-SheetCopy EditSexprSheet(std::string_view input, SexprParser& parser, const BlockLookup& blocks,
+SheetCopy EditSexprSheet(std::string_view input, const SexprNode* top, const BlockLookup& blocks,
                          const FieldNames& names, const std::string& fileName,
+                         const std::string& parseError, std::size_t errorLine,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
-    std::string error;
-    std::size_t line = 0;
-    const SexprNode* const top = parser.parse(input, error, line, SexprDetail::Schematic);
     if (!top)
-        throw IoError("Cannot save " + fileName + ": line " + std::to_string(line) + ": " + error);
+        throw IoError("Cannot save " + fileName + ": line " + std::to_string(errorLine) + ": " +
+                      parseError);
     return Editor(input, blocks, names, oldInstances).run(*top);
 }
 

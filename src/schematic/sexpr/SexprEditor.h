@@ -18,11 +18,14 @@ namespace zelvane {
 // other byte stays. `fileName` names the file in the IoError thrown when it is no longer a
 // complete S-expression.
 //
+// `top` is the file's tree from a schematic parse, or nullptr when that parse failed with
+// `parseError` at `errorLine`.
+//
 // `oldInstances` (see SaveTarget): in a KiCad 6 root, the value and footprint that its
 // symbol_instances give a listed use, where not empty, take the record's texts.
-// `parser` parses it (its memory is kept for the next file).
-SheetCopy EditSexprSheet(std::string_view input, SexprParser& parser, const BlockLookup& blocks,
+SheetCopy EditSexprSheet(std::string_view input, const SexprNode* top, const BlockLookup& blocks,
                          const FieldNames& names, const std::string& fileName,
+                         const std::string& parseError, std::size_t errorLine,
                          const std::unordered_map<std::string, const TKComponent*>& oldInstances);
 
 }  // namespace zelvane

@@ -82,7 +82,9 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     PosixFileLayer fs;
     parsed.file = ReadSheetFile(fs, file, std::move(parsed.file.bytes));
     if (!LooksLikeSexprSchematic(parsed.file.bytes)) return false;
-    parsed.top = parse(parsed);
+    std::string error;
+    std::size_t line = 0;
+    parsed.top = shared_.parse(parsed.file.bytes, *parsed.parser, *parsed.helper, error, line);
     if (!parsed.top) return false;
 
     const std::vector<SheetBlock> subSheets = SubSheetBlocks(parsed.file.bytes, *parsed.top);
@@ -91,49 +93,6 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     for (const SheetBlock& sub : subSheets)
         if (!readTree(sub.file, &file, chain)) return false;
     chain.pop_back();
-    return true;
-}
-
-// The file's tree: parsed in parts, this thread and a loader waiting for the file taking the
-// next part in turn, or whole when the parts do not join (or to find what is wrong).
-const SexprNode* SexprReadAhead::parse(Parsed& parsed) {
-    const std::string_view text = parsed.file.bytes;
-    std::vector<SexprParser::Part> parts = CutSexprFile(text, kPartBytes);
-    if (parts.size() > 1) {
-        parsed.parser->startParts();
-        parsed.helper->startParts();
-        std::unique_lock lock(mutex_);
-        shared_ = Shared{text, &parts, 0, 0, parsed.helper.get()};
-        changed_.notify_all();
-        while (shared_.open()) {
-            SexprParser::Part& part = parts[shared_.next++];
-            lock.unlock();
-            parsed.parser->parsePart(text, part);
-            lock.lock();
-        }
-        changed_.wait(lock, [this] { return shared_.helping == 0; });
-        shared_ = Shared{};
-        lock.unlock();
-        if (const SexprNode* top = parsed.parser->joinParts(text, parts)) return top;
-    }
-    std::string error;
-    std::size_t line = 0;
-    return parsed.parser->parse(text, error, line, SexprDetail::Schematic);
-}
-
-// While the loader waits: parses the next part of the file being parsed, if there is one.
-// False when there is none.
-bool SexprReadAhead::helpParse(std::unique_lock<std::mutex>& lock) {
-    if (!shared_.open()) return false;
-    SexprParser::Part& part = (*shared_.parts)[shared_.next++];
-    const std::string_view text = shared_.text;
-    SexprParser& helper = *shared_.helper;
-    ++shared_.helping;
-    lock.unlock();
-    helper.parsePart(text, part);
-    lock.lock();
-    --shared_.helping;
-    changed_.notify_all();
     return true;
 }
 
@@ -153,10 +112,11 @@ std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& na
     std::optional<Parsed> out;
     {
         std::unique_lock lock(mutex_);
+        // While the file is being parsed, some of its parts are parsed here.
         do {
             changed_.wait(lock,
                           [this] { return stop_ || done_ || !ready_.empty() || shared_.open(); });
-        } while (!stop_ && ready_.empty() && helpParse(lock));
+        } while (!stop_ && ready_.empty() && shared_.help(lock));
         if (!stop_ && !ready_.empty() && ready_.front().name == name && ready_.front().id == id) {
             out = std::move(ready_.front());
             ready_.pop_front();

@@ -12,6 +12,7 @@
 
 #include "FileIdentity.h"
 #include "SaveTargets.h"
+#include "SexprSharedParse.h"
 #include "SexprTree.h"
 
 namespace zelvane {
@@ -43,8 +44,6 @@ class SexprReadAhead {
 
     // Files parsed and not yet taken, at most; the next one is not begun before.
     static constexpr std::size_t kReadyFiles = 1;
-    // A file is parsed in parts of about this size; a loader waiting for it parses some.
-    static constexpr std::size_t kPartBytes = 64 * 1024;
 
     explicit SexprReadAhead(const std::string& rootFile);
     // Stops the reading (a file being parsed is parsed to its end) and waits for it.
@@ -62,8 +61,6 @@ class SexprReadAhead {
     bool readTree(const std::string& name, const std::string* parentFile,
                   std::vector<FileIdentity>& chain);
     std::optional<Parsed> next();
-    const SexprNode* parse(Parsed& parsed);
-    bool helpParse(std::unique_lock<std::mutex>& lock);
     bool handOver(Parsed parsed);
     void finish();
 
@@ -73,16 +70,8 @@ class SexprReadAhead {
     std::condition_variable changed_;
     std::deque<Parsed> ready_;
     std::vector<Parsed> spare_;  // given back, for later files
-    // The file being parsed in parts: its parts, the next one that nobody parses yet, and
-    // how many the loader is parsing.
-    struct Shared {
-        std::string_view text;
-        std::vector<SexprParser::Part>* parts = nullptr;
-        std::size_t next = 0;
-        std::size_t helping = 0;
-        SexprParser* helper = nullptr;
-        bool open() const { return parts && next < parts->size(); }
-    } shared_;
+    // The file being parsed, of which a loader waiting for it parses parts.
+    SexprSharedParse shared_{mutex_, changed_};
     bool stop_ = false;  // the loader wants no more
     bool done_ = false;  // nothing more will be handed over
     std::thread thread_;

@@ -1,0 +1,47 @@
+#include "SexprSharedParse.h"
+
+namespace zelvane {
+
+const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own,
+                                         SexprParser& helper, std::string& error,
+                                         std::size_t& errorLine) {
+    std::vector<SexprParser::Part> parts = CutSexprFile(text, kPartBytes);
+    if (parts.size() > 1) {
+        own.startParts();
+        helper.startParts();
+        std::unique_lock lock(mutex_);
+        text_ = text;
+        parts_ = &parts;
+        next_ = 0;
+        helper_ = &helper;
+        changed_.notify_all();
+        while (open()) {
+            SexprParser::Part& part = parts[next_++];
+            lock.unlock();
+            own.parsePart(text, part);
+            lock.lock();
+        }
+        changed_.wait(lock, [this] { return helping_ == 0; });
+        parts_ = nullptr;
+        helper_ = nullptr;
+        lock.unlock();
+        if (const SexprNode* top = own.joinParts(text, parts)) return top;
+    }
+    return own.parse(text, error, errorLine, SexprDetail::Schematic);
+}
+
+bool SexprSharedParse::help(std::unique_lock<std::mutex>& lock) {
+    if (!open()) return false;
+    SexprParser::Part& part = (*parts_)[next_++];
+    const std::string_view text = text_;
+    SexprParser& helper = *helper_;
+    ++helping_;
+    lock.unlock();
+    helper.parsePart(text, part);
+    lock.lock();
+    --helping_;
+    changed_.notify_all();
+    return true;
+}
+
+}  // namespace zelvane

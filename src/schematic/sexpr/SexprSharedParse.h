@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SexprTree.h"
+
+namespace zelvane {
+
+// A .kicad_sch file parsed in parts (CutSexprFile) by the thread that needs its tree, while
+// another thread that would otherwise wait for that thread takes parts too (help()). The
+// parts are joined when they meet; otherwise, or on a fault, the file is parsed whole, so
+// the tree and any message are those of a whole parse.
+//
+// The waiting thread's state and this class's share one mutex and condition variable, so
+// that it can wait for either its own condition or a part to take.
+class SexprSharedParse {
+  public:
+    // A file is parsed in parts of about this size.
+    static constexpr std::size_t kPartBytes = 64 * 1024;
+
+    SexprSharedParse(std::mutex& mutex, std::condition_variable& changed)
+        : mutex_(mutex), changed_(changed) {}
+
+    // As SexprParser::parse of a schematic: the tree in `own`, its items also in the nodes
+    // of `helper`, which the parts taken by help() are parsed with. Call it without holding
+    // the mutex; one file at a time.
+    const SexprNode* parse(std::string_view text, SexprParser& own, SexprParser& helper,
+                           std::string& error, std::size_t& errorLine);
+
+    // With the mutex held: a part waits for a thread to take it.
+    bool open() const { return parts_ && next_ < parts_->size(); }
+    // With the mutex held by `lock`: parses the next part, unlocking meanwhile; false when no
+    // part is open.
+    bool help(std::unique_lock<std::mutex>& lock);
+
+  private:
+    std::mutex& mutex_;
+    std::condition_variable& changed_;
+    std::string_view text_;
+    std::vector<SexprParser::Part>* parts_ = nullptr;
+    std::size_t next_ = 0;     // the next part nobody parses yet
+    std::size_t helping_ = 0;  // parts being parsed by help()
+    SexprParser* helper_ = nullptr;
+};
+
+}  // namespace zelvane
