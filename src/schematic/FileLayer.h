@@ -22,6 +22,10 @@ class FileLayer {
     virtual int createTemp(std::string& nameTemplate) = 0;
     virtual ssize_t write(int fd, const char* buf, std::size_t size) = 0;
     virtual int fsync(int fd) = 0;
+    // Asks the kernel to start writing the file's data to disk without waiting for it, so
+    // that a later fsync has less to wait for (sync_file_range with SYNC_FILE_RANGE_WRITE).
+    // A hint: it reports nothing, and a layer may do nothing.
+    virtual void startWriteback(int /*fd*/) {}
     virtual int close(int fd) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fstat(int fd, struct stat& st) = 0;

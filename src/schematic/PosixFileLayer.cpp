@@ -26,6 +26,10 @@ ssize_t PosixFileLayer::write(int fd, const char* buf, std::size_t size) {
     return ::write(fd, buf, size);
 }
 
+void PosixFileLayer::startWriteback(int fd) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a fault shows again in fsync
+}
+
 int PosixFileLayer::fsync(int fd) {
     return ::fsync(fd);
 }

@@ -12,6 +12,7 @@ class PosixFileLayer : public FileLayer {
     int createTemp(std::string& nameTemplate) override;
     ssize_t write(int fd, const char* buf, std::size_t size) override;
     int fsync(int fd) override;
+    void startWriteback(int fd) override;
     int close(int fd) override;
     int fchmod(int fd, mode_t mode) override;
     int fstat(int fd, struct stat& st) override;

@@ -57,6 +57,9 @@ void ReplacementFile::write(std::string_view bytes) {
 }
 
 void ReplacementFile::closeWritten(mode_t mode) {
+    // On its way to the disk while the next files are planned and written; sync() waits for
+    // what is left.
+    fs_.startWriteback(fd_);
     if (fs_.fchmod(fd_, mode) != 0)
         throw IoError::fromErrno("Cannot set the permissions of", tempName(), errno);
     closeTemp();
