@@ -20,6 +20,7 @@
 #include "SexprReadAhead.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
+#include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
 
@@ -72,6 +73,10 @@ class SexprReader {
     RecordText keep(std::string_view raw) {
         return IsPlainSexprText(raw) ? doc_.keepText(raw) : doc_.keepText(DecodeSexprText(raw));
     }
+    // A text of a kind that repeats from symbol to symbol (footprints, descriptions), kept once.
+    RecordText share(std::string_view raw) {
+        return IsPlainSexprText(raw) ? shared_.keep(raw) : doc_.keepText(DecodeSexprText(raw));
+    }
     void nameUse(TKComponent& comp, std::string_view text, const PlacedSymbol& symbol,
                  const std::string& path, std::string_view instancePath);
 
@@ -86,8 +91,9 @@ class SexprReader {
     FileText buffer_;
     std::map<FileIdentity, FileBlocks> blocks_;
     ComponentGroups groups_{doc_, port_};
-    bool broken_ = false;  // a sub-sheet could not be read: nothing is to be edited
-    PlacedSymbol placed_;  // the symbol being read, its memory kept from one to the next
+    SharedTexts shared_{doc_};  // library ids, footprints and named fields
+    bool broken_ = false;       // a sub-sheet could not be read: nothing is to be edited
+    PlacedSymbol placed_;       // the symbol being read, its memory kept from one to the next
 };
 
 void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
@@ -218,12 +224,11 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
     if (!ReadPlacedSymbol(text, symbol, file.powerParts, placed)) return;
     TKComponent& comp = *doc_.insertComponent(file.sheet);
     groups_.made(comp);
-    comp.Part = doc_.keepText(placed.libId);
+    comp.Part = shared_.keep(placed.libId);
     comp.Stamp = doc_.keepText(placed.uuid);
     comp.Twin = file.twins[comp.Stamp.view()]++;
     comp.Block = file.ordinal++;
     comp.Unit = placed.unit;
-    comp.Reference = doc_.keepText(placed.reference);
     // The named fields' one heap block, made at its final size.
     comp.Named.reserve(static_cast<std::size_t>(
         std::count_if(placed.properties.begin(), placed.properties.end(),
@@ -235,13 +240,13 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
                 comp.Value = keep(value);
                 break;
             case PropertyColumn::Footprint:
-                comp.Footpr = keep(value);
+                comp.Footpr = share(value);
                 break;
             case PropertyColumn::Datasheet:
                 comp.UserField = keep(value);
                 break;
             case PropertyColumn::Named:
-                SetNamedField(comp, doc_.fieldNames().add(p.name), keep(value));
+                SetNamedField(comp, doc_.fieldNames().add(p.name), share(value));
                 break;
             case PropertyColumn::Reference:
                 break;
@@ -265,9 +270,13 @@ void SexprReader::nameUse(TKComponent& comp, std::string_view text, const Placed
         comp.Unit = use->unit;
         return;
     }
-    if (oldInstances_.empty()) return;
-    auto old = oldInstances_.find(path + std::string(comp.Stamp.view()));
-    if (old == oldInstances_.end()) return;
+    const auto old = oldInstances_.empty()
+                         ? oldInstances_.end()
+                         : oldInstances_.find(path + std::string(comp.Stamp.view()));
+    if (old == oldInstances_.end()) {
+        comp.Reference = doc_.keepText(symbol.reference);
+        return;
+    }
     comp.Reference = doc_.keepText(old->second.reference);
     comp.Unit = old->second.unit;
     // KiCad 6 shows these where they are given.
