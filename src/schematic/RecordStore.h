@@ -16,9 +16,8 @@ namespace zelvane {
 template <class T, std::size_t FirstBlock = 1024>
 class RecordStore {
   public:
-    // At least kLargeBlock bytes.
-    static constexpr std::size_t kLaterBlock =
-        std::max(FirstBlock, (kLargeBlock + sizeof(T) - 1) / sizeof(T));
+    // One huge page.
+    static constexpr std::size_t kLaterBlock = std::max(FirstBlock, kPerLargeBlock<T>);
 
     T& emplace_back() {
         if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {

@@ -10,15 +10,22 @@ namespace zelvane {
 // cannot do it the pages come at their first write as before.
 void PopulateForWriting(void* at, std::size_t bytes) noexcept;
 
-// The size of a huge page on x86-64 and arm64; blocks of at least this size are mapped on
-// their own (MapLargeBlock).
+// The size of a huge page on x86-64 and arm64; blocks of nearly this size or more are
+// mapped on their own (MapLargeBlock).
 inline constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
+// A block that takes a huge page of its own: from 7/8 of one up, so that a block of as
+// many whole records as fit in a huge page (a few bytes short of it) takes exactly one. A
+// block a few bytes past a huge page would take two, the second one cleared for nothing.
 constexpr bool IsLargeBlock(std::size_t bytes) {
-    return bytes >= kLargeBlock;
+    return bytes >= kLargeBlock - kLargeBlock / 8;
 }
 
-// A block of `bytes` (at least kLargeBlock) mapped on its own, starting at a multiple of
+// As many `T` as fit in one huge page.
+template <class T>
+inline constexpr std::size_t kPerLargeBlock = kLargeBlock / sizeof(T);
+
+// A block of `bytes` (IsLargeBlock) mapped on its own, starting at a multiple of
 // kLargeBlock, with the kernel asked for huge pages (MADV_HUGEPAGE) and then populated: on
 // a machine where a page fault is dear, one fault per 2 MiB instead of one per 4 KiB. The
 // part past the last whole huge page, and the whole block where the kernel gives no huge

@@ -34,8 +34,7 @@ struct SexprParser::Work {
     // Room for `count` nodes side by side.
     SexprTree::Block& roomFor(std::size_t count) {
         // A huge page's worth.
-        constexpr std::size_t kBlockNodes =
-            (kLargeBlock + sizeof(SexprNode) - 1) / sizeof(SexprNode);
+        constexpr std::size_t kBlockNodes = kPerLargeBlock<SexprNode>;
         while (block < blocks.size()) {
             SexprTree::Block& b = blocks[block];
             if (b.capacity() - b.size() >= count) return b;
