@@ -35,7 +35,7 @@ class SexprSharedParse {
     // With the mutex held: a part waits for a thread to take it.
     bool open() const { return parts_ && next_ < parts_->size(); }
     // With the mutex held by `lock`: parses the next part, unlocking meanwhile; false when no
-    // part is open.
+    // part is open. One thread at a time helps: the parts it takes share one parser.
     bool help(std::unique_lock<std::mutex>& lock);
 
   private:
