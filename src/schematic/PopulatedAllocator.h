@@ -8,8 +8,8 @@
 namespace zelvane {
 
 // Allocates blocks that the first writes will fill (records, texts): aligned to pages and
-// populated with PopulateForWriting; a block of a huge page or more is mapped on its
-// own, on huge pages where the kernel has them (MapLargeBlock).
+// populated with PopulateForWriting; a block of nearly a huge page or more (IsLargeBlock)
+// is mapped on its own, on huge pages where the kernel has them (MapLargeBlock).
 template <class T>
 struct PopulatedAllocator {
     using value_type = T;
