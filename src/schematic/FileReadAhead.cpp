@@ -165,8 +165,10 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
             read.bytes = std::move(bigger);
             capacity *= 2;
         }
-        const ssize_t n = ::read(fd, read.bytes.get() + read.size, capacity - read.size);
+        const std::size_t piece = std::min(capacity - read.size, ByteHash::kReadPiece);
+        const ssize_t n = ::read(fd, read.bytes.get() + read.size, piece);
         if (n > 0) {
+            read.hash.update(read.bytes.get() + read.size, static_cast<std::size_t>(n));
             read.size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
@@ -175,7 +177,6 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
         }
     }
     read.capacity = capacity;
-    read.hash.update(read.bytes.get(), read.size);
     IndexLines({read.bytes.get(), read.size}, kLoaderLineStarts, every_, read.lines);
     return read;
 }

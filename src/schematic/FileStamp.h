@@ -12,6 +12,11 @@ namespace zelvane {
 // contents of one file at two moments; it is no defence against a deliberate collision.
 class ByteHash {
   public:
+    // A file read to be hashed is read in pieces of this size, each hashed as soon as it is
+    // read, while its bytes are still in the processor's cache: the hash of a large file read
+    // whole would fetch every byte from memory again.
+    static constexpr std::size_t kReadPiece = std::size_t{256} * 1024;
+
     void update(const char* data, std::size_t size);
     void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
     std::uint64_t value() const;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -213,19 +214,20 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText bu
     // Only bytes beyond the buffer's present size are cleared first.
     if (out.bytes.size() < static_cast<std::size_t>(st.st_size) + 1)
         out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    ByteHash hash;
     for (;;) {
         if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2 + 4096);
-        const ssize_t n = fs.read(input.fd(), out.bytes.data() + used, out.bytes.size() - used);
+        const std::size_t piece = std::min(out.bytes.size() - used, ByteHash::kReadPiece);
+        const ssize_t n = fs.read(input.fd(), out.bytes.data() + used, piece);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw IoError::fromErrno("Cannot read", out.path, errno);
         }
         if (n == 0) break;
+        hash.update(out.bytes.data() + used, static_cast<std::size_t>(n));
         used += static_cast<std::size_t>(n);
     }
     out.bytes.resize(used);
-    ByteHash hash;
-    hash.update(out.bytes);
     out.stamp = FileStamp::of(st, hash.value());
     return out;
 }
