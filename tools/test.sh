@@ -18,9 +18,9 @@ jobs="$(nproc)"
 # Static checks on the program's code (checks listed in .clang-tidy; any finding fails).
 cmake -S . -B build-tidy -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DZELVANE_BUILD_APP=ON \
     -DZELVANE_BUILD_TESTS=OFF -DZELVANE_BUILD_BENCH=OFF >/dev/null
-echo "clang-tidy: src/schematic (with sexpr) src/table src/app src/cli"
+echo "clang-tidy: src/schematic (with legacy and sexpr) src/table src/app src/cli"
 repo_re="$(printf '%s' "$repo" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
-run-clang-tidy-14 -p build-tidy -quiet -j "$jobs" "^$repo_re/src/(schematic|table|app|cli)/(sexpr/)?[^/]*\.cpp\$" \
+run-clang-tidy-14 -p build-tidy -quiet -j "$jobs" "^$repo_re/src/(schematic|table|app|cli)/(sexpr/|legacy/)?[^/]*\.cpp\$" \
     >build-tidy/clang-tidy.log 2>&1 || { cat build-tidy/clang-tidy.log; exit 1; }
 echo "clang-tidy: no findings"
 

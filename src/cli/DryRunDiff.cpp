@@ -2,7 +2,7 @@
 
 #include "SavePlan.h"
 #include "SchematicSaver.h"
-#include "SheetCopier.h"
+#include "SheetCopy.h"
 #include "UnifiedDiff.h"
 
 namespace zelvane::cli {

@@ -1,8 +1,10 @@
 #include "ComponentGroups.h"
 
-#include "FieldText.h"
-
 namespace zelvane {
+
+bool IsAnnotated(std::string_view reference) {
+    return !reference.empty() && reference.find('?') == std::string_view::npos;
+}
 
 void ComponentGroups::named(const TKComponent& comp) {
     if (!IsAnnotated(comp.Reference)) return;

@@ -11,6 +11,10 @@
 
 namespace zelvane {
 
+// True for a reference that KiCad has numbered: not empty and without "?" ("R?" and
+// "DD??" are placeholders that many blocks share).
+bool IsAnnotated(std::string_view reference);
+
 // Works out, while a hierarchy is read, which contents stand for one component as KiCad
 // builds it, and puts each such set into one edit group of the document at the end: every
 // use of a block (a sheet file that several sheets use), and every block of the hierarchy

@@ -4,6 +4,7 @@
 #include "SexprEditor.h"
 #include "SexprSharedParse.h"
 #include "SexprTree.h"
+#include "SheetCopier.h"
 
 namespace zelvane {
 

@@ -9,7 +9,7 @@
 #include "Document.h"
 #include "FileLayer.h"
 #include "SaveTargets.h"
-#include "SheetCopier.h"
+#include "SheetCopy.h"
 #include "UserPort.h"
 
 namespace zelvane {

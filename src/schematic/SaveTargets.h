@@ -11,7 +11,7 @@
 #include "FileIdentity.h"
 #include "FileLayer.h"
 #include "FileStamp.h"
-#include "SheetCopier.h"
+#include "SheetCopy.h"
 
 namespace zelvane {
 

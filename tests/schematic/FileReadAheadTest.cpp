@@ -11,11 +11,11 @@
 #include "FakeUserPort.h"
 #include "FieldText.h"
 #include "FileReadAhead.h"
+#include "LegacySheetFiles.h"
 #include "LineReader.h"
 #include "LoadOutcome.h"
 #include "LoadedFolder.h"
 #include "SchematicLoader.h"
-#include "SheetFiles.h"
 #include "TestFiles.h"
 
 using namespace zelvane;

@@ -62,10 +62,6 @@ std::optional<NamedFieldLine> ParseNamedFieldLine(std::string_view line);
 // that follows the prefix, or the whole rest when there is no space.
 std::string_view PartLineReference(std::string_view line);
 
-// True for a reference that KiCad has numbered: not empty and without "?" ("R?" and
-// "DD??" are placeholders that many blocks share).
-bool IsAnnotated(std::string_view reference);
-
 // The part name of a part line: the text before that space, or empty.
 std::string_view PartLineName(std::string_view line);
 

@@ -90,8 +90,4 @@ bool FitsBetweenQuotes(std::string_view text) {
     return true;
 }
 
-bool IsAnnotated(std::string_view reference) {
-    return !reference.empty() && reference.find('?') == std::string_view::npos;
-}
-
 }  // namespace zelvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileBytes.h"
+
+namespace zelvane {
+
+// The file a sheet block's "F1" line names: what follows its opening quote, up to the
+// last quote of the line.
+std::string_view SheetLineFile(std::string_view line);
+
+// The files named by the sheet blocks of a whole schematic text, in order, as the loader
+// meets them: `lines` are the text's lines the loader takes (IndexLines with
+// kLoaderLineStarts), and the lines of component blocks are passed over.
+std::vector<std::string> SubSheetFiles(std::string_view text, const std::vector<LineSpan>& lines);
+
+}  // namespace zelvane
