@@ -3,9 +3,6 @@
 #include <optional>
 #include <string>
 
-// FileReadAhead finds a legacy file's sub-sheets (SubSheetFiles) through this header.
-#include "LegacySheetFiles.h"
-
 namespace zelvane {
 
 // The folder part of a file name, with its final slash; "" for a bare name.

@@ -6,7 +6,7 @@
 
 #include "FieldNames.h"
 #include "SexprTree.h"
-#include "SheetCopier.h"
+#include "SheetCopy.h"
 
 namespace zelvane {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FieldText.h"
+#include "LegacySheetFiles.h"
 #include "SheetFiles.h"
 #include "WritablePages.h"
 
