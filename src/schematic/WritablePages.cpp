@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <unordered_map>
 #include <utility>
+
+#include "PageSizeChoice.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -27,15 +30,15 @@ std::size_t PageSize() {
 }
 }  // namespace
 
-void PopulateForWriting(void* at, std::size_t bytes) noexcept {
+bool PopulateForWriting(void* at, std::size_t bytes) noexcept {
     const std::size_t page = PageSize();
     // The whole pages inside [at, at + bytes).
     const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(at) % page) % page;
-    if (skip >= bytes) return;
+    if (skip >= bytes) return false;
     const std::size_t length = (bytes - skip) / page * page;
-    if (length == 0) return;
+    if (length == 0) return false;
     // EINVAL on kernels before 5.14: the pages then come one fault at a time.
-    ::madvise(static_cast<char*>(at) + skip, length, MADV_POPULATE_WRITE);
+    return ::madvise(static_cast<char*>(at) + skip, length, MADV_POPULATE_WRITE) == 0;
 }
 
 namespace {
@@ -89,6 +92,11 @@ LargeBlocks& Blocks() {
     return *blocks;
 }
 
+PageSizeChoice& PageSizes() {
+    static PageSizeChoice* const choice = new PageSizeChoice;  // never destroyed, as above
+    return *choice;
+}
+
 }  // namespace
 
 void* MapLargeBlock(std::size_t bytes) {
@@ -104,9 +112,14 @@ void* MapLargeBlock(std::size_t bytes) {
     char* const at = first + lead;
     if (lead != 0) ::munmap(first, lead);
     ::munmap(at + length, kLargeBlock - lead);  // never empty: lead < kLargeBlock
-    ::madvise(at, length, MADV_HUGEPAGE);       // a request only: fine if refused
-    // The pages asked for; the rest of the last huge page comes when first written.
-    PopulateForWriting(at, RoundUp(bytes, PageSize()));
+    // Huge pages or not, by what each kind has cost so far (a request only: fine if
+    // refused); then the pages asked for, the rest of the last huge page when first written.
+    const bool huge = PageSizes().nextHuge();
+    ::madvise(at, length, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    const std::size_t populate = RoundUp(bytes, PageSize());
+    const auto start = std::chrono::steady_clock::now();
+    if (PopulateForWriting(at, populate))
+        PageSizes().populated(huge, populate, std::chrono::steady_clock::now() - start);
     try {
         Blocks().mapped(at, length);
     } catch (...) {

@@ -7,8 +7,8 @@ namespace zelvane {
 // Asks the kernel for the pages of [at, at + bytes) ready for writing, in one call rather
 // than one page fault per page at the first write to each (the pages wholly inside the
 // range; MADV_POPULATE_WRITE, Linux 5.14 and later). Only a request: where the kernel
-// cannot do it the pages come at their first write as before.
-void PopulateForWriting(void* at, std::size_t bytes) noexcept;
+// cannot do it the pages come at their first write as before, and false is returned.
+bool PopulateForWriting(void* at, std::size_t bytes) noexcept;
 
 // The size of a huge page on x86-64 and arm64; blocks of nearly this size or more are
 // mapped on their own (MapLargeBlock).
@@ -26,11 +26,12 @@ template <class T>
 inline constexpr std::size_t kPerLargeBlock = kLargeBlock / sizeof(T);
 
 // A block of `bytes` (IsLargeBlock) mapped on its own, starting at a multiple of
-// kLargeBlock, with the kernel asked for huge pages (MADV_HUGEPAGE) and then populated: on
-// a machine where a page fault is dear, one fault per 2 MiB instead of one per 4 KiB. The
-// part past the last whole huge page, and the whole block where the kernel gives no huge
-// pages, is populated in 4 KiB pages. A block given back is kept mapped for reuse, up to
-// 64 MiB in all, so that its pages are not cleared again. Throws std::bad_alloc.
+// kLargeBlock, and populated: on huge pages (MADV_HUGEPAGE; on a machine where a page
+// fault is dear, one fault per 2 MiB instead of one per 4 KiB) or on 4 KiB pages, whichever
+// has cost less so far (PageSizeChoice). The part past the last whole huge page, and the
+// whole block where the kernel gives no huge pages, is populated in 4 KiB pages. A block given back
+// is kept mapped for reuse, up to 64 MiB in all, so that its pages are not cleared again. Throws
+// std::bad_alloc.
 void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept;
 
