@@ -43,6 +43,7 @@ struct Options {
     std::uint64_t seed = 1;
     HierarchyFormat format = HierarchyFormat::Legacy;
     int reps = 3;
+    int pause = 6;  // seconds before each run of the load after a pause; 0: none
     std::string dir = "/tmp/zelvane-bench-" + std::to_string(::getpid());
     bool keep = false;
 };
@@ -80,7 +81,7 @@ void PrintMachine(std::ostream& os, const Options& opt) {
 
 int Usage() {
     std::cerr << "usage: zelvane_bench [--sizes N,N,...] [--per-sheet K] [--seed S] [--reps R]"
-                 " [--format legacy|sexpr] [--dir DIR] [--keep]\n";
+                 " [--pause SECONDS] [--format legacy|sexpr] [--dir DIR] [--keep]\n";
     return 2;
 }
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
             opt.seed = std::stoull(args[++i]);
         } else if (a == "--reps") {
             opt.reps = std::stoi(args[++i]);
+        } else if (a == "--pause") {
+            opt.pause = std::stoi(args[++i]);
         } else if (a == "--dir") {
             opt.dir = args[++i];
         } else if (a == "--format") {
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (opt.sizes.empty() || opt.perSheet == 0 || opt.reps < 1) return Usage();
+    if (opt.sizes.empty() || opt.perSheet == 0 || opt.reps < 1 || opt.pause < 0) return Usage();
 
     std::vector<std::string> columns;
     for (std::size_t n : opt.sizes) columns.push_back("N = " + std::to_string(n));
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
             so.shape.seed = opt.seed;
             so.shape.format = opt.format;
             so.reps = opt.reps;
+            so.pauseSeconds = opt.pause;
             so.workDir = opt.dir + "/n" + std::to_string(opt.sizes[i]);
             so.keep = opt.keep;
             ScaleRun(so, table, i).run();

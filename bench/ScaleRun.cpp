@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "BulkEdit.h"
 #include "ChildProcess.h"
@@ -154,11 +156,29 @@ void ScaleRun::freshProcessLoad() {
     put("minor page faults of the fresh-process load per 1,000 components",
         ResultTable::perThousand(static_cast<double>(faults), n));
     put("minor page faults of the huge-page load (for comparison)", ResultTable::count(hugeFaults));
+    pausedLoad();
 }
 
-Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults) {
+// The same load after the machine has done nothing for a few seconds, as when someone opens
+// a design. On a virtual machine that hands memory left free for a while back to its host
+// (free page reporting), the first write to such memory costs far more than to memory that
+// was freed a moment ago, which is what the runs back to back above get.
+void ScaleRun::pausedLoad() {
+    const int pause = options_.pauseSeconds;
+    if (pause <= 0) return;
+    progress("load in a fresh process after a pause");
+    long peakKiB = 0, faults = -1;
+    const Timing paused = loadInChild({}, peakKiB, faults, pause);
+    const std::string label = "load in a fresh process after " + std::to_string(pause) + " s idle";
+    put(label, ResultTable::millis(paused));
+    put(label + " / `wc -l`", ResultTable::ratio(paused, wc_));
+}
+
+Timing ScaleRun::loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults,
+                             int pauseSeconds) {
     Timing best;
     for (int i = 0; i < options_.reps; ++i) {
+        if (pauseSeconds > 0) std::this_thread::sleep_for(std::chrono::seconds(pauseSeconds));
         const ChildRun child = RunChild({SelfPath(), "--load-only", generated_.root}, true, env);
         faults = faults < 0 ? child.minorFaults : std::min(faults, child.minorFaults);
         std::istringstream reply(child.output);

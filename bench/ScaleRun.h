@@ -18,6 +18,8 @@ namespace zelvane::bench {
 struct ScaleOptions {
     HierarchyShape shape;
     int reps = 3;
+    // Seconds of nothing before each run of the load after a pause (0: not measured).
+    int pauseSeconds = 6;
     std::string workDir;  // the hierarchy and its copy go below it
     bool keep = false;    // leave the files in place afterwards
 };
@@ -41,7 +43,9 @@ class ScaleRun {
     void load();
     // Best times of loads in processes of their own with `env` added; the largest peak and
     // the fewest minor page faults.
-    Timing loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults);
+    Timing loadInChild(const std::vector<std::string>& env, long& peakKiB, long& faults,
+                       int pauseSeconds = 0);
+    void pausedLoad();
     void refresh();
     void enter();
     void save();
