@@ -65,18 +65,36 @@ void SortByPrefix(std::vector<PrefixItem>& items) {
     }
 }
 
+// Starts reading the whole of a record into the cache (it spans several cache lines).
+void PrefetchRecord(const TKComponent* c) {
+    constexpr std::size_t kLine = 64;
+    const auto* bytes = reinterpret_cast<const char*>(c);
+    for (std::size_t at = 0; at < sizeof(TKComponent); at += kLine) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(TKComponent) - 1);
+}
+
 // Moves contents so that position i receives what position order[i] held before: along
 // each cycle of the permutation, its first content waits aside while the others move up.
+// The records of a cycle lie anywhere in memory, so each is asked for several steps ahead
+// of its move, the wait for memory overlapping the moves before it.
 void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
+    constexpr int kAhead = 8;
     TKComponent aside;
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
+        std::size_t ahead = start;  // kAhead steps along the cycle, or back at its start
+        for (int i = 0; i < kAhead && order[ahead] != start; ++i) {
+            ahead = order[ahead];
+            PrefetchRecord(pos[ahead]);
+        }
         MoveContents(aside, *pos[start]);
         std::size_t j = start;
         while (order[j] != start) {
             const std::size_t next = order[j];
-            // The record after next is far away in memory: ask for it now.
-            __builtin_prefetch(pos[order[next]]);
+            if (order[ahead] != start) {
+                ahead = order[ahead];
+                PrefetchRecord(pos[ahead]);
+            }
             MoveContents(*pos[j], *pos[next]);
             order[j] = j;
             j = next;
