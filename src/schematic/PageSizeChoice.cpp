@@ -19,7 +19,10 @@ bool PageSizeChoice::nextHuge() {
     ++blocks_;
     if (hugeCost_ < 0) return true;  // huge pages first, then 4 KiB pages once
     if (smallCost_ < 0) return false;
-    const bool hugeCheaper = hugeCost_ <= smallCost_;
+    // Huge pages also spare the processor's page-table walks for as long as the block is
+    // used, which their populate time does not show: 4 KiB pages only when they cost less
+    // than half as much to populate.
+    const bool hugeCheaper = hugeCost_ <= kHugeAdvantage * smallCost_;
     return blocks_ % kRetryEvery == 0 ? !hugeCheaper : hugeCheaper;
 }
 

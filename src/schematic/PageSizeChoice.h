@@ -13,12 +13,15 @@ namespace zelvane {
 // such memory is what costs, and a huge page is taken whole from exactly that memory,
 // while 4 KiB pages come first from memory that was in use a moment ago. Neither can be
 // seen from inside, so the time each kind took to populate is measured as blocks are
-// made, the cheaper one is taken, and the other is tried again now and then, since the
-// free memory a process gets changes as it runs.
+// made, the cheaper one is taken (huge pages unless 4 KiB pages cost less than half as
+// much), and the other is tried again now and then, since the free memory a process gets
+// changes as it runs.
 class PageSizeChoice {
   public:
     // Every this many blocks, the kind that costs more is tried again.
     static constexpr unsigned kRetryEvery = 16;
+    // Huge pages are taken while they cost at most this many times what 4 KiB pages do.
+    static constexpr double kHugeAdvantage = 2.0;
 
     // True: populate the next block on huge pages.
     bool nextHuge();

@@ -44,6 +44,8 @@ TEST(PageSizeChoice, TakesTheKindThatCostLessAndTriesTheOtherAgainNowAndThen) {
         {"faults dear", microseconds(300), microseconds(4000), 'H'},
         // Memory given back to the host is dear, and huge pages come from it.
         {"first touch dear", microseconds(6000), microseconds(1500), 's'},
+        // About even: huge pages, which also spare page-table walks later.
+        {"about even", microseconds(700), microseconds(450), 'H'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
