@@ -1,5 +1,7 @@
 #include "SexprReadAhead.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -49,8 +51,8 @@ void SexprReadAhead::finish() {
 }
 
 // The memory for the next file, once the file before it has been taken (so that at most
-// two files' bytes and trees are in use: the loader's and this thread's); nullopt when the
-// loader wants no more.
+// two files' trees are in use, the loader's and this thread's, and the bytes of a third
+// small file read early); nullopt when the loader wants no more.
 std::optional<SexprReadAhead::Parsed> SexprReadAhead::next() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < kReadyFiles; });
@@ -74,13 +76,25 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     const std::optional<FileIdentity> id = FileIdentity::of(file);
     if (!id || std::find(chain.begin(), chain.end(), *id) != chain.end()) return false;
 
+    // A small file is read while the one before it may still wait for the loader, and
+    // parsed once that one has been taken: its read is mostly the system's time per file.
+    // A large one is read after, so that no third large buffer is in use.
+    PosixFileLayer fs;
+    struct stat st {};
+    std::optional<SheetBytes> early;
+    if (::stat(file.c_str(), &st) == 0 && st.st_size < static_cast<off_t>(kEarlyReadBytes))
+        early = ReadSheetFile(fs, file, takeBuffer());
     std::optional<Parsed> room = next();
     if (!room) return false;
     Parsed& parsed = *room;
     parsed.name = file;
     parsed.id = *id;
-    PosixFileLayer fs;
-    parsed.file = ReadSheetFile(fs, file, std::move(parsed.file.bytes));
+    if (early) {
+        keepBuffer(std::move(parsed.file.bytes));
+        parsed.file = std::move(*early);
+    } else {
+        parsed.file = ReadSheetFile(fs, file, std::move(parsed.file.bytes));
+    }
     if (!LooksLikeSexprSchematic(parsed.file.bytes)) return false;
     std::string error;
     std::size_t line = 0;
@@ -127,6 +141,20 @@ std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& na
     }
     changed_.notify_all();
     return out;
+}
+
+FileText SexprReadAhead::takeBuffer() {
+    std::lock_guard lock(mutex_);
+    if (spareBuffers_.empty()) return {};
+    FileText out = std::move(spareBuffers_.back());
+    spareBuffers_.pop_back();
+    return out;
+}
+
+void SexprReadAhead::keepBuffer(FileText buffer) {
+    if (buffer.capacity() == 0) return;
+    std::lock_guard lock(mutex_);
+    if (spareBuffers_.empty()) spareBuffers_.push_back(std::move(buffer));
 }
 
 void SexprReadAhead::giveBack(Parsed done) {

@@ -42,8 +42,11 @@ class SexprReadAhead {
     // thread can be started.
     static std::unique_ptr<SexprReadAhead> start(const std::string& rootFile);
 
-    // Files parsed and not yet taken, at most; the next one is not begun before.
+    // Files parsed and not yet taken, at most; the next one is not parsed before (a small
+    // one is read: kEarlyReadBytes).
     static constexpr std::size_t kReadyFiles = 1;
+    // A file smaller than this is read before the file before it has been taken.
+    static constexpr std::size_t kEarlyReadBytes = std::size_t{1} << 20;
 
     explicit SexprReadAhead(const std::string& rootFile);
     // Stops the reading (a file being parsed is parsed to its end) and waits for it.
@@ -61,6 +64,9 @@ class SexprReadAhead {
     bool readTree(const std::string& name, const std::string* parentFile,
                   std::vector<FileIdentity>& chain);
     std::optional<Parsed> next();
+    // A buffer for the bytes of the next file to read, and one given back.
+    FileText takeBuffer();
+    void keepBuffer(FileText buffer);
     bool handOver(Parsed parsed);
     void finish();
 
@@ -69,7 +75,8 @@ class SexprReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Parsed> ready_;
-    std::vector<Parsed> spare_;  // given back, for later files
+    std::vector<Parsed> spare_;           // given back, for later files
+    std::vector<FileText> spareBuffers_;  // file bytes' memory, for the next file read
     // The file being parsed, of which a loader waiting for it parses parts.
     SexprSharedParse shared_{mutex_, changed_};
     bool stop_ = false;  // the loader wants no more
