@@ -82,19 +82,19 @@ void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& orde
     TKComponent aside;
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
-        std::size_t ahead = start;  // kAhead steps along the cycle, or back at its start
-        for (int i = 0; i < kAhead && order[ahead] != start; ++i) {
+        // kAhead steps along the cycle, or at its last position.
+        std::size_t ahead = start;
+        auto stepAhead = [&] {
+            if (order[ahead] == start) return;
             ahead = order[ahead];
             PrefetchRecord(pos[ahead]);
-        }
+        };
+        for (int i = 0; i < kAhead; ++i) stepAhead();
         MoveContents(aside, *pos[start]);
         std::size_t j = start;
         while (order[j] != start) {
             const std::size_t next = order[j];
-            if (order[ahead] != start) {
-                ahead = order[ahead];
-                PrefetchRecord(pos[ahead]);
-            }
+            stepAhead();
             MoveContents(*pos[j], *pos[next]);
             order[j] = j;
             j = next;

@@ -73,22 +73,24 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
         if (!found) return false;
         file = std::move(*found);
     }
-    const std::optional<FileIdentity> id = FileIdentity::of(file);
-    if (!id || std::find(chain.begin(), chain.end(), *id) != chain.end()) return false;
+    // One stat for the file's identity (as FileIdentity::of) and its size.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    const FileIdentity id{st.st_dev, st.st_ino};
+    if (std::find(chain.begin(), chain.end(), id) != chain.end()) return false;
 
     // A small file is read while the one before it may still wait for the loader, and
     // parsed once that one has been taken: its read is mostly the system's time per file.
     // A large one is read after, so that no third large buffer is in use.
     PosixFileLayer fs;
-    struct stat st {};
     std::optional<SheetBytes> early;
-    if (::stat(file.c_str(), &st) == 0 && st.st_size < static_cast<off_t>(kEarlyReadBytes))
+    if (st.st_size < static_cast<off_t>(kEarlyReadBytes))
         early = ReadSheetFile(fs, file, takeBuffer());
     std::optional<Parsed> room = next();
     if (!room) return false;
     Parsed& parsed = *room;
     parsed.name = file;
-    parsed.id = *id;
+    parsed.id = id;
     if (early) {
         keepBuffer(std::move(parsed.file.bytes));
         parsed.file = std::move(*early);
@@ -103,7 +105,7 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
 
     const std::vector<SheetBlock> subSheets = SubSheetBlocks(parsed.file.bytes, *parsed.top);
     if (!handOver(std::move(parsed))) return false;
-    chain.push_back(*id);
+    chain.push_back(id);
     for (const SheetBlock& sub : subSheets)
         if (!readTree(sub.file, &file, chain)) return false;
     chain.pop_back();
