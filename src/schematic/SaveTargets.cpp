@@ -211,9 +211,17 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText bu
 
     // Read to the end, whatever size the file has grown to since the fstat().
     std::size_t used = 0;
-    // Only bytes beyond the buffer's present size are cleared first.
-    if (out.bytes.size() < static_cast<std::size_t>(st.st_size) + 1)
-        out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    // Only bytes beyond the buffer's present size are cleared first. A buffer too small for
+    // the file is given up before a new one is made: growing it would copy its old bytes and
+    // double its room, and the memory a load touches is much of its time. A buffer that
+    // serves file after file gets some room to spare for the next one.
+    const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
+    if (out.bytes.capacity() < room) {
+        const bool reused = out.bytes.capacity() != 0;
+        FileText().swap(out.bytes);
+        out.bytes.reserve(reused ? room + room / 8 : room);
+    }
+    if (out.bytes.size() < room) out.bytes.resize(room);
     ByteHash hash;
     for (;;) {
         if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2 + 4096);

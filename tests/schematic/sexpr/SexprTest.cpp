@@ -439,6 +439,52 @@ TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
     }
 }
 
+// A passed-over list ends where a scan of one byte at a time finds its ')': blocks of
+// plain quoted texts counted at once, and blocks with escapes, line ends in quotes, texts
+// running on into the next block or stray control bytes, all of which stop it.
+TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
+    const auto byteByByte = [](std::string_view t, std::size_t from) {
+        std::size_t depth = 1;
+        for (std::size_t i = from; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) return i + 1;
+            } else if (c == '"') {
+                for (++i;; ++i) {
+                    if (i >= t.size() || t[i] == '\n' || t[i] == '\r') return std::string::npos;
+                    if (t[i] == '"') break;
+                    if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] != '\n' && t[i + 1] != '\r')
+                        ++i;
+                }
+            } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+                        c != '\r') ||
+                       c == 0x7F) {
+                return std::string::npos;
+            }
+        }
+        return std::string::npos;
+    };
+    // Mostly the bytes of a schematic, with now and then one that stops the fast count.
+    const std::string_view common = "aaaa    \t\t\n(((()))))\"";
+    const std::string_view rare = "\"\\\r\x01\x7F(";
+    std::uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(static_cast<std::size_t>(next() % 400), 'a');
+        const bool plain = round % 2 == 0;
+        for (char& c : text)
+            c = !plain && next() % 40 == 0 ? rare[next() % rare.size()] : common[next() % common.size()];
+        for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17)
+            ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
+                << round << " " << from << " " << text;
+    }
+}
+
 // Every hierarchy of the corpus: a save without a changed text writes nothing; an edit of
 // every Value, Footprint and one named field per component changes the bytes of those
 // values and nothing else (KiCad 6 roots: also their symbol_instances entries), and a
