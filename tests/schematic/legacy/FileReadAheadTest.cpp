@@ -135,6 +135,10 @@ TEST(FileReadAhead, SubSheetFilesAreThoseOfSheetBlocksInOrder) {
         // Inside a component block, and not at the start of a line, "$Sheet" starts nothing.
         {"$Comp\n$Sheet\nF1 \"x.sch\" 60\n$EndSheet\n$EndComp\n" + SheetBlock("a.sch"), {"a.sch"}},
         {"Text Notes 0 0 0 60 ~\nsee $Sheet\nF1 \"x.sch\" 60\n", {}},
+        // Only a whole "$Comp" line starts a component block, and not inside a sheet block.
+        {"$Comps\n" + SheetBlock("a.sch"), {"a.sch"}},
+        {"$Sheet\n$Comp\nF1 \"a.sch\" 60\n$EndSheet\n" + SheetBlock("b.sch"), {"a.sch", "b.sch"}},
+        {WithLineEnds("$Comp\n$EndComp\n" + SheetBlock("a.sch"), "\r"), {"a.sch"}},
         // As the loader takes them: up to the last quote, or the whole rest.
         {"$Sheet\nF1 \"a\"b.sch\" 60\nF1 \"no quote.sch\n$EndSheet", {"a\"b.sch", "no quote.sch"}},
         {"$Sheet\nF1 \"last.sch\"", {"last.sch"}},
