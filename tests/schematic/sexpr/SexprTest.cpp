@@ -150,6 +150,36 @@ TEST(Sexpr, AnEditReplacesValueBytesInPlaceAndAddsMissingProperties) {
               "F \"x\"\nnext");
 }
 
+// Symbols copied without a new uuid are rows of their own, told apart by their order in
+// the file: an edit of the third lands in the third.
+TEST(Sexpr, SymbolsThatShareAUuidAreRowsOfTheirOwn) {
+    auto symbol = [](std::string_view uuid, std::string_view ref, std::string_view value) {
+        return "  (symbol (lib_id \"Device:R\") (at 0 0 0) (unit 1) (uuid \"" + std::string(uuid) +
+               "\")\n    (property \"Reference\" \"" + std::string(ref) +
+               "\" (at 0 0 0))\n    (property \"Value\" \"" + std::string(value) +
+               "\" (at 0 0 0))\n  )\n";
+    };
+    const std::string file = "(kicad_sch (version 20230121) (generator eeschema) (uuid \"r\")\n" +
+                             symbol("u1", "R1", "1k") + symbol("u2", "R4", "4k") +
+                             symbol("u1", "R2", "2k") + symbol("u1", "R3", "3k") + ")\n";
+    SaveSession s;
+    s.write("root.kicad_sch", file);
+    s.load("root.kicad_sch");
+    std::map<std::string, std::pair<std::string, std::uint32_t>> rows;  // ref: uuid, twin
+    for (PKComponent c = s.doc.fComp(); c; c = c->ps)
+        rows[c->Reference.str()] = {c->Stamp.str(), c->Twin};
+    const std::map<std::string, std::pair<std::string, std::uint32_t>> expected = {
+        {"R1", {"u1", 0}}, {"R2", {"u1", 1}}, {"R3", {"u1", 2}}, {"R4", {"u2", 0}}};
+    EXPECT_EQ(rows, expected);
+
+    TKComponent& r3 = s.record("R3");
+    r3.Value = "9k";
+    r3.Modified = true;
+    s.port.red = true;
+    s.save();
+    EXPECT_EQ(s.read("root.kicad_sch"), Replace(file, "\"3k\"", "\"9k\""));
+}
+
 // A hidden property added in the layout of each KiCad version, line ends kept.
 TEST(Sexpr, AnAddedPropertyTakesTheLayoutOfItsFile) {
     struct Case {
@@ -478,7 +508,8 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         std::string text(static_cast<std::size_t>(next() % 400), 'a');
         const bool plain = round % 2 == 0;
         for (char& c : text)
-            c = !plain && next() % 40 == 0 ? rare[next() % rare.size()] : common[next() % common.size()];
+            c = !plain && next() % 40 == 0 ? rare[next() % rare.size()]
+                                           : common[next() % common.size()];
         for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17)
             ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
                 << round << " " << from << " " << text;
