@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "UnitNumber.h"
+
 namespace zelvane {
 
 namespace {
-
-constexpr std::size_t kMaxUnitDigits = 6;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -50,16 +50,6 @@ std::optional<std::string_view> Attribute(std::string_view line, std::string_vie
 }
 
 }  // namespace
-
-std::uint32_t UnitNumber(std::string_view text, std::uint32_t fallback) {
-    if (text.empty() || text.size() > kMaxUnitDigits) return fallback;
-    std::uint32_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return fallback;
-        n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return n == 0 ? fallback : n;
-}
 
 UnitLine ParseUnitLine(std::string_view line) {
     Words words(line);

@@ -34,7 +34,4 @@ struct InstanceLine {
 // The parts of an instance line, or none when it has no Path or no Ref.
 std::optional<InstanceLine> ParseInstanceLine(std::string_view line);
 
-// A unit number written in a file: decimal digits, 1 or more; `fallback` for anything else.
-std::uint32_t UnitNumber(std::string_view text, std::uint32_t fallback);
-
 }  // namespace zelvane

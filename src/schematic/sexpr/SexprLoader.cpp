@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "ComponentGroups.h"
-#include "FieldText.h"
 #include "FileIdentity.h"
-#include "InstanceLines.h"
 #include "IoError.h"
 #include "PosixFileLayer.h"
 #include "SaveTargets.h"
@@ -23,6 +21,7 @@
 #include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
+#include "UnitNumber.h"
 
 namespace zelvane {
 

@@ -1,6 +1,6 @@
 #include "SexprSymbols.h"
 
-#include "InstanceLines.h"
+#include "UnitNumber.h"
 
 namespace zelvane {
 
