@@ -9,6 +9,7 @@
 #include "PosixFileLayer.h"
 #include "SexprSymbols.h"
 #include "SheetFiles.h"
+#include "SpinThenWait.h"
 
 namespace zelvane {
 
@@ -55,7 +56,7 @@ void SexprReadAhead::finish() {
 // small file read early); nullopt when the loader wants no more.
 std::optional<SexprReadAhead::Parsed> SexprReadAhead::next() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return stop_ || ready_.size() < kReadyFiles; });
+    SpinThenWait(lock, changed_, [this] { return stop_ || ready_.size() < kReadyFiles; });
     if (stop_) return std::nullopt;
     if (spare_.empty()) return Parsed{};
     Parsed out = std::move(spare_.back());
@@ -130,8 +131,8 @@ std::optional<SexprReadAhead::Parsed> SexprReadAhead::take(const std::string& na
         std::unique_lock lock(mutex_);
         // While the file is being parsed, some of its parts are parsed here.
         do {
-            changed_.wait(lock,
-                          [this] { return stop_ || done_ || !ready_.empty() || shared_.open(); });
+            SpinThenWait(lock, changed_,
+                         [this] { return stop_ || done_ || !ready_.empty() || shared_.open(); });
         } while (!stop_ && ready_.empty() && shared_.help(lock));
         if (!stop_ && !ready_.empty() && ready_.front().name == name && ready_.front().id == id) {
             out = std::move(ready_.front());

@@ -1,5 +1,7 @@
 #include "SexprSharedParse.h"
 
+#include "SpinThenWait.h"
+
 namespace zelvane {
 
 const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own,
@@ -21,7 +23,7 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
             own.parsePart(text, part);
             lock.lock();
         }
-        changed_.wait(lock, [this] { return helping_ == 0; });
+        SpinThenWait(lock, changed_, [this] { return helping_ == 0; });
         parts_ = nullptr;
         helper_ = nullptr;
         lock.unlock();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace zelvane {
+
+// How long a thread that hands files to another polls before it sleeps.
+inline constexpr std::chrono::microseconds kSpinBeforeWait{200};
+
+// True when this process may run on two processors or more, so that a thread polling for
+// another's work takes no processor time from it.
+bool CanSpin();
+// A moment's pause in a polling loop (the processor's own hint where it has one).
+void PauseBriefly() noexcept;
+
+// As `changed.wait(lock, ready)`, but where CanSpin() `ready()` is first polled for up to
+// `spin`, the mutex given up between polls. The waits of two threads that hand files to each
+// other are mostly shorter than the time a sleeping thread takes to be woken, which on a
+// virtual machine includes waking its idle processor.
+template <class Ready>
+void SpinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Ready ready,
+                  std::chrono::microseconds spin = kSpinBeforeWait) {
+    if (ready()) return;
+    if (CanSpin()) {
+        const auto until = std::chrono::steady_clock::now() + spin;
+        for (unsigned i = 1;; ++i) {
+            lock.unlock();
+            PauseBriefly();
+            lock.lock();
+            if (ready()) return;
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+    }
+    changed.wait(lock, ready);
+}
+
+}  // namespace zelvane
