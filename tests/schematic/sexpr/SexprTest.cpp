@@ -467,6 +467,12 @@ TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
                 ASSERT_EQ(CountLineEnds(text, from, to), byteByByte(text, from, to))
                     << round << " " << from << " " << to;
     }
+    // Thousands of line ends in one count, every byte one in the first two runs.
+    std::string lines = std::string(9000, '\n') + std::string(9000, '\r');
+    for (int i = 0; i < 9000; ++i) lines += i % 3 ? "ab\r\n" : "\r";
+    for (std::size_t from : {std::size_t{0}, std::size_t{7}})
+        EXPECT_EQ(CountLineEnds(lines, from, lines.size() - 5),
+                  byteByByte(lines, from, lines.size() - 5));
 }
 
 // A passed-over list ends where a scan of one byte at a time finds its ')': blocks of
