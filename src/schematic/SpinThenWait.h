@@ -16,15 +16,15 @@ bool CanSpin();
 void PauseBriefly() noexcept;
 
 // As `changed.wait(lock, ready)`, but where CanSpin() `ready()` is first polled for up to
-// `spin`, the mutex given up between polls. The waits of two threads that hand files to each
-// other are mostly shorter than the time a sleeping thread takes to be woken, which on a
+// kSpinBeforeWait, the mutex given up between polls. The waits of two threads that hand files to
+// each other are mostly shorter than the time a sleeping thread takes to be woken, which on a
 // virtual machine includes waking its idle processor.
 template <class Ready>
-void SpinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Ready ready,
-                  std::chrono::microseconds spin = kSpinBeforeWait) {
+void SpinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                  Ready ready) {
     if (ready()) return;
     if (CanSpin()) {
-        const auto until = std::chrono::steady_clock::now() + spin;
+        const auto until = std::chrono::steady_clock::now() + kSpinBeforeWait;
         for (unsigned i = 1;; ++i) {
             lock.unlock();
             PauseBriefly();
