@@ -26,7 +26,8 @@ constexpr std::size_t kSpareFiles = 4;
 
 // What a file read ahead holds: its bytes and its line index.
 std::size_t MemoryOf(const FileBytes& read) {
-    return read.capacity + read.lines.size() * sizeof(LineSpan);
+    return read.capacity + read.index.lines.size() * sizeof(LineSpan) +
+           read.index.dollarLines.size() * sizeof(std::uint32_t);
 }
 
 // New memory for a file of `size` bytes, with room for the byte that shows a file that has
@@ -67,7 +68,8 @@ FileReadAhead::FileReadAhead(const std::string& rootFile, std::size_t budget)
     : rootFile_(rootFile),
       rootDir_(DirectoryOf(rootFile)),
       budget_(std::max<std::size_t>(budget, 1)),
-      current_(rootFile) {
+      current_(rootFile),
+      indexer_(kLoaderLineStarts) {
     thread_ = std::thread(&FileReadAhead::run, this);
 }
 
@@ -122,7 +124,7 @@ void FileReadAhead::readAll() {
         last = readFile(opened->file);
         if (!last) continue;
         std::vector<std::string> names =
-            SubSheetFiles({last->bytes.get(), last->size}, last->lines);
+            SubSheetFiles({last->bytes.get(), last->size}, last->index);
         std::reverse(names.begin(), names.end());  // the first sub-sheet is read next
         for (std::string& name : names) next.push_back({std::move(name), opened});
     }
@@ -150,13 +152,14 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
     const FdCloser closer{fd};
     Read read;
     read.name = name;
+    indexer_.reset();
     if (::fstat(fd, &read.opened) != 0 || !S_ISREG(read.opened.st_mode)) return std::nullopt;
     if (read.opened.st_size < 0 || static_cast<std::size_t>(read.opened.st_size) > kLargestFile)
         return std::nullopt;
     // Room for one byte more than the size: a read that fills it shows the file has grown.
     FileBytes given = room(static_cast<std::size_t>(read.opened.st_size));
     read.bytes = std::move(given.bytes);
-    read.lines = std::move(given.lines);
+    read.index = std::move(given.index);
     std::size_t capacity = given.capacity;
     for (;;) {
         if (read.size == capacity) {
@@ -171,6 +174,7 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
         if (n > 0) {
             read.hash.update(read.bytes.get() + read.size, static_cast<std::size_t>(n));
             read.size += static_cast<std::size_t>(n);
+            indexer_.feed({read.bytes.get(), read.size});  // while the piece is in the cache
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -178,7 +182,7 @@ std::optional<FileReadAhead::Read> FileReadAhead::readFile(const std::string& na
         }
     }
     read.capacity = capacity;
-    IndexLines({read.bytes.get(), read.size}, kLoaderLineStarts, every_, read.lines);
+    indexer_.finish({read.bytes.get(), read.size}, read.index);
     return read;
 }
 

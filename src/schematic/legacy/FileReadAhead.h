@@ -72,7 +72,7 @@ class FileReadAhead {
     std::size_t readyBytes_ = 0;    // memory of ready_
     std::string current_;           // the file being read next; "" after the last
     std::vector<FileBytes> spare_;  // memory given back, for the next files
-    std::vector<LineSpan> every_;   // IndexLines' room, for the reading thread only
+    LineIndexer indexer_;           // for the reading thread only
     bool stop_ = false;
     std::thread thread_;
 };

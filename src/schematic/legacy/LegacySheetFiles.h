@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileBytes.h"
+#include "LineIndexer.h"
 
 namespace zelvane {
 
@@ -13,8 +13,9 @@ namespace zelvane {
 std::string_view SheetLineFile(std::string_view line);
 
 // The files named by the sheet blocks of a whole schematic text, in order, as the loader
-// meets them: `lines` are the text's lines the loader takes (IndexLines with
-// kLoaderLineStarts), and the lines of component blocks are passed over.
-std::vector<std::string> SubSheetFiles(std::string_view text, const std::vector<LineSpan>& lines);
+// meets them: `index` holds the text's lines the loader takes (IndexLines with
+// kLoaderLineStarts). Blocks begin and end at lines that begin with '$', so only those are
+// looked at, and the lines within sheet blocks.
+std::vector<std::string> SubSheetFiles(std::string_view text, const LineIndex& index);
 
 }  // namespace zelvane

@@ -42,16 +42,16 @@ LineReader::LineReader(FileBytes file)
       opened_(file.opened),
       haveOpened_(true),
       indexed_(true),
-      lines_(std::move(file.lines)) {}
+      index_(std::move(file.index)) {}
 
 std::optional<FileBytes> LineReader::releaseBytes() {
     if (!indexed_ || !buf_) return std::nullopt;
     FileBytes out;
     out.bytes = std::move(buf_);
     out.capacity = capacity_;
-    out.lines = std::move(lines_);
-    lines_.clear();
-    nextLine_ = 0;
+    out.index = std::move(index_);
+    index_ = {};
+    nextLine_ = nextDollar_ = 0;
     pos_ = end_ = capacity_ = 0;
     return out;
 }
@@ -109,10 +109,17 @@ bool LineReader::fill() {
 // is a line end.
 void LineReader::skipLinesNotStartingWith(char first) {
     if (indexed_) {
+        const std::vector<LineSpan>& lines = index_.lines;
+        const std::vector<std::uint32_t>& dollars = index_.dollarLines;
+        if (first == '$' && !dollars.empty()) {
+            while (nextDollar_ < dollars.size() && dollars[nextDollar_] < nextLine_) ++nextDollar_;
+            nextLine_ = nextDollar_ < dollars.size() ? dollars[nextDollar_] : lines.size();
+            return;
+        }
         auto begins = [&](const LineSpan& line) {
             return line.size > 0 && buf_[line.start] == first;
         };
-        while (nextLine_ < lines_.size() && !begins(lines_[nextLine_])) ++nextLine_;
+        while (nextLine_ < lines.size() && !begins(lines[nextLine_])) ++nextLine_;
         return;
     }
     if (atEnd() || buf_[pos_] == first) return;

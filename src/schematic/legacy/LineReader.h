@@ -30,7 +30,7 @@ class LineReader {
     explicit LineReader(const std::string& fileName);
     // Reads through `read`; `fileName` only names the file in error texts.
     LineReader(ReadFn read, std::string fileName);
-    // Reads a whole file read before, and of its lines only those in `file.lines`: the
+    // Reads a whole file read before, and of its lines only those in `file.index`: the
     // other lines are passed over as if they were not there.
     explicit LineReader(FileBytes file);
     ~LineReader();
@@ -38,13 +38,13 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
 
     // True when no byte is left to read.
-    bool atEnd() { return indexed_ ? nextLine_ >= lines_.size() : pos_ >= end_ && !fill(); }
+    bool atEnd() { return indexed_ ? nextLine_ >= index_.lines.size() : pos_ >= end_ && !fill(); }
 
     // The next line; the view stays valid until the next call.
     std::string_view readLine() {
         if (indexed_) {
-            if (nextLine_ >= lines_.size()) return {};
-            const LineSpan line = lines_[nextLine_++];
+            if (nextLine_ >= index_.lines.size()) return {};
+            const LineSpan line = index_.lines[nextLine_++];
             return {buf_.get() + line.start, line.size};
         }
         // Most lines end inside the buffer, before its last byte (a CR there may pair with
@@ -104,8 +104,9 @@ class LineReader {
     bool haveOpened_ = false;
     // For a file read before: the lines to read, and the next of them.
     bool indexed_ = false;
-    std::vector<LineSpan> lines_;
+    LineIndex index_;
     std::size_t nextLine_ = 0;
+    std::size_t nextDollar_ = 0;  // in index_.dollarLines: none before it is at nextLine_ or later
 };
 
 }  // namespace zelvane

@@ -165,12 +165,13 @@ TEST(FileReadAhead, MemoryGivenBackHoldsTheNextFilesExactly) {
         ASSERT_TRUE(read);
         const std::string text = ReadFile(name);
         ASSERT_EQ(std::string(read->bytes.get(), read->size), text);
-        const std::vector<LineSpan> lines = IndexLines(text, kLoaderLineStarts);
-        ASSERT_EQ(read->lines.size(), lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(read->lines[i].start, lines[i].start);
-            EXPECT_EQ(read->lines[i].size, lines[i].size);
+        const LineIndex index = IndexLines(text, kLoaderLineStarts);
+        ASSERT_EQ(read->index.lines.size(), index.lines.size());
+        for (std::size_t i = 0; i < index.lines.size(); ++i) {
+            EXPECT_EQ(read->index.lines[i].start, index.lines[i].start);
+            EXPECT_EQ(read->index.lines[i].size, index.lines[i].size);
         }
+        EXPECT_EQ(read->index.dollarLines, index.dollarLines);
         LineReader reader(std::move(*read));
         std::optional<FileBytes> used = reader.releaseBytes();
         ASSERT_TRUE(used);

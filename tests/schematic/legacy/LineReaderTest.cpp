@@ -98,7 +98,7 @@ TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
         file.bytes = NewByteBlock(text.size());
         std::copy(text.begin(), text.end(), file.bytes.get());
         file.size = text.size();
-        file.lines = IndexLines(text, starts);
+        file.index = IndexLines(text, starts);
         LineReader in(std::move(file));
         V out;
         for (;;) {
@@ -117,6 +117,27 @@ TEST(LineReader, FindsEveryLineEndWhateverTheLineLengthsAndReads) {
     EXPECT_EQ(indexed(bytes, "$FLT", 0), wanted);
     dollarLines.insert(dollarLines.begin(), expected.front());
     EXPECT_EQ(indexed(bytes, "$FLT", '$'), dollarLines);
+    // Indexed as the file is read, a piece at a time, by one indexer used again and again:
+    // the same index as of the whole text at once.
+    const LineIndex whole = IndexLines(bytes, "$FLT");
+    LineIndexer indexer("$FLT");
+    for (std::size_t piece : {1u, 63u, 64u, 65u, 4096u}) {
+        indexer.reset();
+        for (std::size_t read = 0; read < bytes.size();) {
+            read += std::min(piece, bytes.size() - read);
+            indexer.feed(std::string_view(bytes).substr(0, read));
+        }
+        LineIndex fed;
+        indexer.finish(bytes, fed);
+        EXPECT_EQ(fed.lines, whole.lines) << "piece " << piece;
+        EXPECT_EQ(fed.dollarLines, whole.dollarLines) << "piece " << piece;
+    }
+    // A CR LF across the indexer's 64-byte steps, with lines ended by LF alone around it.
+    for (std::size_t before : {62u, 63u, 64u, 127u}) {
+        const std::string text =
+            std::string(before, 'x') + "\r\n$a\n$b\n" + std::string(70, 'y') + "\n$c";
+        EXPECT_EQ(indexed(text, "$", 0), (V{std::string(before, 'x'), "$a", "$b", "$c"})) << before;
+    }
     EXPECT_EQ(indexed("", "$", 0), V{});
     EXPECT_EQ(indexed("\n", "$", 0), V{""});
     EXPECT_EQ(indexed("x\r\n\r\n$a\r", "$", 0), (V{"x", "$a"}));
