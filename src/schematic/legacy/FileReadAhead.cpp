@@ -27,7 +27,7 @@ constexpr std::size_t kSpareFiles = 4;
 // What a file read ahead holds: its bytes and its line index.
 std::size_t MemoryOf(const FileBytes& read) {
     return read.capacity + read.index.lines.size() * sizeof(LineSpan) +
-           read.index.dollarLines.size() * sizeof(std::uint32_t);
+           read.index.dollarLines.size() * sizeof(DollarLine);
 }
 
 // New memory for a file of `size` bytes, with room for the byte that shows a file that has

@@ -10,31 +10,28 @@ std::string_view SheetLineFile(std::string_view line) {
     return q == std::string_view::npos ? rest : rest.substr(0, q);
 }
 
+// Component blocks are passed over by their '$' lines' first bytes, without going back to
+// the text, where they would no longer be in the cache.
 std::vector<std::string> SubSheetFiles(std::string_view text, const LineIndex& index) {
+    static_assert(kCompStart.size() <= 8 && kCompEnd.size() <= 8 && kSheetStart.size() <= 8,
+                  "told apart by a DollarLine's head alone");
     std::vector<std::string> files;
     auto line = [&](std::size_t i) {
         const LineSpan span = index.lines[i];
         return text.substr(span.start, span.size);
     };
-    const std::vector<std::uint32_t>& dollars = index.dollarLines;
+    const std::vector<DollarLine>& dollars = index.dollarLines;
     for (std::size_t d = 0; d < dollars.size(); ++d) {
-        const std::string_view start = line(dollars[d]);
-        std::string_view end;
-        if (start == kCompStart)
-            end = kCompEnd;
-        else if (start == kSheetStart)
-            end = kSheetEnd;
-        else
-            continue;
-        std::size_t e = d + 1;
-        while (e < dollars.size() && line(dollars[e]) != end) ++e;
-        if (start == kSheetStart) {
-            const std::size_t until = e < dollars.size() ? dollars[e] : index.lines.size();
-            for (std::size_t i = dollars[d] + 1; i < until; ++i)
+        if (dollars[d].looksLike(kCompStart)) {
+            while (++d < dollars.size() && !dollars[d].looksLike(kCompEnd)) {
+            }
+        } else if (dollars[d].looksLike(kSheetStart)) {
+            std::size_t i = dollars[d].line + 1;
+            for (; i < index.lines.size() && line(i) != kSheetEnd; ++i)
                 if (line(i).starts_with(kSheetFilePrefix))
                     files.emplace_back(SheetLineFile(line(i)));
+            while (d + 1 < dollars.size() && dollars[d + 1].line <= i) ++d;
         }
-        d = e;
     }
     return files;
 }

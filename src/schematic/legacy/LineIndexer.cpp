@@ -1,5 +1,8 @@
 #include "LineIndexer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,6 +12,22 @@ namespace zelvane {
 namespace {
 
 constexpr std::size_t kBlock = 64;
+// Bytes of a line's start kept for a line that begins with '$' (DollarLine::head).
+constexpr std::size_t kHead = sizeof(std::uint64_t);
+
+// The 8 bytes at `p`.
+std::uint64_t Head(const char* p) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, p, kHead);
+    return head;
+}
+
+// The bytes of `text` from `at` on, 8 of them at most, the rest zero.
+std::uint64_t HeadBefore(std::string_view text, std::size_t at) {
+    std::uint64_t head = 0;
+    if (at < text.size()) std::memcpy(&head, text.data() + at, std::min(kHead, text.size() - at));
+    return head;
+}
 
 // Bit i set where p[i] is LF or CR, for i from 0 to 63; `cr` whether any of them is a CR.
 std::uint64_t LineEndMask(const char* p, bool& cr) {
@@ -54,13 +73,15 @@ std::size_t LineIndexer::kindOf(const char* text, std::size_t start, std::size_t
     return kind & (std::size_t{0} - static_cast<std::size_t>(end > start));
 }
 
-// Writes the line from `at.next` to `end` and counts it when it is kept; `lines` and
-// `dollars` are those of this indexer, with room for it.
+// Writes the line from `at.next` to `end` and counts it when it is kept; `head` is its first
+// bytes, and `lines` and `dollars` are those of this indexer, with room for it.
 [[gnu::always_inline]] inline void LineIndexer::put(Cursor& at, const char* text, std::size_t end,
-                                                    LineSpan* lines, std::uint32_t* dollars) const {
+                                                    std::uint64_t head, LineSpan* lines,
+                                                    DollarLine* dollars) const {
     lines[at.count] = {static_cast<std::uint32_t>(at.next),
                        static_cast<std::uint32_t>(end - at.next)};
-    dollars[at.dollarCount] = static_cast<std::uint32_t>(at.count);
+    dollars[at.dollarCount] = {static_cast<std::uint32_t>(at.count),
+                               static_cast<std::uint32_t>(end - at.next), head};
     const std::size_t kind = kindOf(text, at.next, end);
     const std::size_t keep = static_cast<std::size_t>(at.next == 0) | (kind & kKeep);
     at.dollarCount += keep & (kind >> 1);
@@ -70,31 +91,32 @@ std::size_t LineIndexer::kindOf(const char* text, std::size_t start, std::size_t
 // Room for more than a block's worth of lines, so that putting one needs no check. There
 // are never more lines that begin with '$' than lines.
 void LineIndexer::makeRoom() {
-    lines_.resize(2 * lines_.size() + 2 * kBlock);
+    lines_.resize(2 * lines_.size() + 4 * kBlock);
     dollars_.resize(lines_.size());
 }
 
-// The 64 bytes at `at`, all of them before the text's last byte. The cursor in a local: the
+// The 64 bytes at `at`, with more than 8 bytes of the text after them (a CR may pair with
+// the next byte, and the head of a line is read whole). The cursor in a local: the
 // stores into the index could otherwise be taken to change it.
 void LineIndexer::block(const char* text, std::size_t at) {
-    if (lines_.size() - cursor_.count <= kBlock) makeRoom();
+    if (lines_.size() - cursor_.count <= 2 * kBlock) makeRoom();
     bool cr = false;
     std::uint64_t ends = LineEndMask(text + at, cr);
     LineSpan* const lines = lines_.data();
-    std::uint32_t* const dollars = dollars_.data();
+    DollarLine* const dollars = dollars_.data();
     Cursor c = cursor_;
     if (!cr) {
         // Only LFs: each ends a line (the LF of a CR LF ends an empty one, never kept).
         for (; ends != 0; ends &= ends - 1) {
             const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
-            put(c, text, end, lines, dollars);
+            put(c, text, end, Head(text + c.next), lines, dollars);
             c.next = end + 1;
         }
     } else {
         for (; ends != 0; ends &= ends - 1) {
             const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
             if (end < c.next) continue;  // the LF of a CR LF
-            put(c, text, end, lines, dollars);
+            put(c, text, end, Head(text + c.next), lines, dollars);
             c.next = end + 1;
             if (text[end] == '\r' && text[c.next] == '\n') ++c.next;
         }
@@ -103,8 +125,7 @@ void LineIndexer::block(const char* text, std::size_t at) {
 }
 
 void LineIndexer::feed(std::string_view text) {
-    // A CR may pair with the byte after it: a block is only looked at once that byte is read.
-    while (text.size() - scanned_ > kBlock) {
+    while (text.size() - scanned_ > kBlock + kHead) {
         block(text.data(), scanned_);
         scanned_ += kBlock;
     }
@@ -112,18 +133,18 @@ void LineIndexer::feed(std::string_view text) {
 
 void LineIndexer::finish(std::string_view text, LineIndex& out) {
     feed(text);
-    // Fewer than 65 bytes are left, so at most 65 lines.
-    if (lines_.size() - cursor_.count <= kBlock) makeRoom();
+    // Fewer than 73 bytes are left, so at most 73 lines.
+    if (lines_.size() - cursor_.count <= 2 * kBlock) makeRoom();
     Cursor& c = cursor_;
     for (std::size_t at = scanned_; at < text.size(); ++at) {
         if ((text[at] != '\n' && text[at] != '\r') || at < c.next) continue;
-        put(c, text.data(), at, lines_.data(), dollars_.data());
+        put(c, text.data(), at, HeadBefore(text, c.next), lines_.data(), dollars_.data());
         c.next = at + 1;
         if (text[at] == '\r' && c.next < text.size() && text[c.next] == '\n') ++c.next;
     }
     scanned_ = text.size();
     if (c.next < text.size())  // a last line without a line end
-        put(c, text.data(), text.size(), lines_.data(), dollars_.data());
+        put(c, text.data(), text.size(), HeadBefore(text, c.next), lines_.data(), dollars_.data());
     out.lines.assign(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(c.count));
     out.dollarLines.assign(dollars_.begin(),
                            dollars_.begin() + static_cast<std::ptrdiff_t>(c.dollarCount));

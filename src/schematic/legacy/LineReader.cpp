@@ -110,10 +110,11 @@ bool LineReader::fill() {
 void LineReader::skipLinesNotStartingWith(char first) {
     if (indexed_) {
         const std::vector<LineSpan>& lines = index_.lines;
-        const std::vector<std::uint32_t>& dollars = index_.dollarLines;
+        const std::vector<DollarLine>& dollars = index_.dollarLines;
         if (first == '$' && !dollars.empty()) {
-            while (nextDollar_ < dollars.size() && dollars[nextDollar_] < nextLine_) ++nextDollar_;
-            nextLine_ = nextDollar_ < dollars.size() ? dollars[nextDollar_] : lines.size();
+            while (nextDollar_ < dollars.size() && dollars[nextDollar_].line < nextLine_)
+                ++nextDollar_;
+            nextLine_ = nextDollar_ < dollars.size() ? dollars[nextDollar_].line : lines.size();
             return;
         }
         auto begins = [&](const LineSpan& line) {

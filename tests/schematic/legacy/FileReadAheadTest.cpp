@@ -137,6 +137,10 @@ TEST(FileReadAhead, SubSheetFilesAreThoseOfSheetBlocksInOrder) {
         {"Text Notes 0 0 0 60 ~\nsee $Sheet\nF1 \"x.sch\" 60\n", {}},
         // Only a whole "$Comp" line starts a component block, and not inside a sheet block.
         {"$Comps\n" + SheetBlock("a.sch"), {"a.sch"}},
+        // Told apart by every byte, not by their size and first byte.
+        {"$Comq\n" + SheetBlock("a.sch"), {"a.sch"}},
+        {"$Sheex\nF1 \"x.sch\" 60\n$EndSheet\n" + SheetBlock("a.sch"), {"a.sch"}},
+        {"$Comp\n$EndCome\n" + SheetBlock("x.sch") + "$EndComp\n" + SheetBlock("a.sch"), {"a.sch"}},
         {"$Sheet\n$Comp\nF1 \"a.sch\" 60\n$EndSheet\n" + SheetBlock("b.sch"), {"a.sch", "b.sch"}},
         {WithLineEnds("$Comp\n$EndComp\n" + SheetBlock("a.sch"), "\r"), {"a.sch"}},
         // As the loader takes them: up to the last quote, or the whole rest.
