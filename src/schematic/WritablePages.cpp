@@ -63,6 +63,15 @@ class LargeBlocks {
         }
         return nullptr;
     }
+    // Whether a block of `length` would be kept when given back, and fewer than `count`
+    // of that length are kept now.
+    bool wants(std::size_t length, std::size_t count) {
+        std::lock_guard lock(mutex_);
+        if (keptCount_ == kept_.size() || keptBytes_ + length > kKeptBytes) return false;
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < keptCount_; ++i) same += kept_[i].second == length ? 1 : 0;
+        return same < count;
+    }
     void mapped(void* at, std::size_t length) {
         std::lock_guard lock(mutex_);
         mapped_[at] = length;
@@ -97,11 +106,8 @@ PageSizeChoice& PageSizes() {
     return *choice;
 }
 
-}  // namespace
-
-void* MapLargeBlock(std::size_t bytes) {
-    const std::size_t length = RoundUp(bytes, kLargeBlock);
-    if (void* kept = Blocks().take(length)) return kept;
+// A new block of `length` (a multiple of kLargeBlock) for `bytes`, mapped and populated.
+void* MapNewLargeBlock(std::size_t bytes, std::size_t length) {
     // Mapped one unit larger, then trimmed to an aligned start: a huge page needs one.
     void* mapped = ::mmap(nullptr, length + kLargeBlock, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -129,9 +135,27 @@ void* MapLargeBlock(std::size_t bytes) {
     return at;
 }
 
+}  // namespace
+
+void* MapLargeBlock(std::size_t bytes) {
+    const std::size_t length = RoundUp(bytes, kLargeBlock);
+    if (void* kept = Blocks().take(length)) return kept;
+    return MapNewLargeBlock(bytes, length);
+}
+
 void UnmapLargeBlock(void* at, std::size_t /*bytes*/) noexcept {
     const auto [length, kept] = Blocks().give(at);
     if (!kept) ::munmap(at, length);
+}
+
+bool PrepareLargeBlock(std::size_t kept) noexcept {
+    if (!Blocks().wants(kLargeBlock, kept)) return false;
+    try {
+        UnmapLargeBlock(MapNewLargeBlock(kLargeBlock, kLargeBlock), kLargeBlock);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace zelvane

@@ -20,6 +20,10 @@ namespace {
 // A larger file is left to the loader, which reads it a block at a time.
 constexpr std::size_t kLargestFile = std::size_t{32} << 20;
 
+// Large blocks made ready for the loader while the reading thread waits, at most: 8 MiB, the
+// records and texts of about two files of 5,000 components.
+constexpr std::size_t kPreparedBlocks = 4;
+
 // Memory given back and kept for later files, at most: the loader gives back a file's
 // memory as it finishes the file, and the reading thread takes it for the next one.
 constexpr std::size_t kSpareFiles = 4;
@@ -139,6 +143,14 @@ bool FileReadAhead::handOver(std::optional<Read> read, const std::string& nextNa
     current_ = nextName;
     changed_.notify_all();
     if (nextName.empty()) return true;
+    // No room for the next file: the pages of the loader's next records and texts are
+    // made ready meanwhile.
+    while (!stop_ && readyBytes_ >= budget_) {
+        lock.unlock();
+        const bool prepared = PrepareLargeBlock(kPreparedBlocks);
+        lock.lock();
+        if (!prepared) break;
+    }
     // While it waits here, the loader may ask for the next file: it then drops what is
     // ready, which makes room.
     changed_.wait(lock, [&] { return stop_ || readyBytes_ < budget_; });
