@@ -43,8 +43,13 @@ class LineReader {
     // The next line; the view stays valid until the next call.
     std::string_view readLine() {
         if (indexed_) {
-            if (nextLine_ >= index_.lines.size()) return {};
-            const LineSpan line = index_.lines[nextLine_++];
+            const std::vector<LineSpan>& lines = index_.lines;
+            if (nextLine_ >= lines.size()) return {};
+            // The bytes of a line a little ahead asked for now: they were written by the
+            // thread that read the file, so each of their cache lines is otherwise a wait.
+            if (nextLine_ + kPrefetchLines < lines.size())
+                __builtin_prefetch(buf_.get() + lines[nextLine_ + kPrefetchLines].start);
+            const LineSpan line = lines[nextLine_++];
             return {buf_.get() + line.start, line.size};
         }
         // Most lines end inside the buffer, before its last byte (a CR there may pair with
@@ -88,6 +93,8 @@ class LineReader {
     bool fill();
     // readLine() for a line that may go on past the bytes read so far.
     std::string_view readLineSlowly();
+
+    static constexpr std::size_t kPrefetchLines = 16;
 
     ReadFn read_;
     std::string fileName_;
