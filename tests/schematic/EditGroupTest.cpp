@@ -206,3 +206,25 @@ TEST(Instances, AReferenceOfTwoDifferentPartsIsLoggedOnceAndKeptApart) {
     EXPECT_EQ(s.record("R5", 2).Value, "1n");
     EXPECT_EQ(s.record("R5", 0).Value, "1u");
 }
+
+// Said where the loader meets it: before the next sheet is read, and before the loader
+// goes back from a sheet to the file that names it.
+TEST(Instances, AReferenceOfTwoPartsIsLoggedBeforeTheNextSheetIsRead) {
+    SaveSession s;
+    const std::string value = "F 1 \"1\" H 0 0 50  0000 C CNN\n";
+    auto sheet = [](const std::string& file) {
+        return "$Sheet\nS 0 0 100 100\nU 5B000001\nF0 \"" + file + "\" 60\nF1 \"" + file +
+               "\" 60\n$EndSheet\n";
+    };
+    s.write("root.sch", kHeader + Block("L Device:R R1", value) + Block("L Device:C R1", value) +
+                            sheet("a.sch") + sheet("b.sch") + Block("L Device:R R3", value));
+    s.write("a.sch", kHeader + Block("L Device:R R2", value) + Block("L Device:L R2", value));
+    s.write("b.sch", kHeader + Block("L Device:C R3", value));
+    s.load("root.sch");
+    EXPECT_EQ(
+        s.port.logLines,
+        (std::vector<std::string>{
+            "Reading sheet root.sch", "R1 is used by two different parts: Device:R and Device:C",
+            "Reading sheet a.sch", "R2 is used by two different parts: Device:R and Device:L",
+            "Reading sheet b.sch", "R3 is used by two different parts: Device:C and Device:R"}));
+}

@@ -33,7 +33,16 @@ class Loader {
                   const std::string* parentFile, std::string path);
 
     // Puts the contents that stand for one component into one edit group.
-    void formGroups() { groups_.formGroups(); }
+    void formGroups() {
+        nameFinished();
+        groups_.formGroups();
+    }
+    // Gives the references of the components finished so far to the edit groups, in the
+    // order they were finished (what the groups log comes out in that order too). Done a
+    // file's stretch at a time, before the next sheet is read and at the end of each file:
+    // a lookup in the table of every reference is a wait for memory, and in a batch the
+    // lookups a few components ahead are asked for meanwhile.
+    void nameFinished();
 
   private:
     // What the reads of one file have made so far: the content of each listed block, by
@@ -96,8 +105,18 @@ class Loader {
     // again by the next file read at its level.
     std::vector<std::unique_ptr<TextKeyTable>> stampTables_;
     ComponentGroups groups_{doc_, port_};
-    SharedTexts sharedTexts_{doc_};  // library part names and footprints
+    SharedTexts sharedTexts_{doc_};      // library part names and footprints
+    std::vector<PKComponent> finished_;  // components not yet given to groups_.named()
 };
+
+void Loader::nameFinished() {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < finished_.size(); ++i) {
+        if (i + kAhead < finished_.size()) groups_.expect(finished_[i + kAhead]->Reference);
+        groups_.named(*finished_[i]);
+    }
+    finished_.clear();
+}
 
 // Finds the name to open (see FindSheetFile); reports a name under which nothing exists.
 bool Loader::resolve(std::string& FN, const std::string* parentFile) {
@@ -155,6 +174,7 @@ void Loader::loadFile(std::string FN, const std::string& TITLE, bool root,
             readSheetBlock(in, file->FN, file->path);
         }
     }
+    nameFinished();
     file->sheet->Loaded = in.stamp();
     if (ahead_) {
         if (std::optional<FileBytes> used = in.releaseBytes()) ahead_->giveBack(std::move(*used));
@@ -252,7 +272,6 @@ void Loader::startComponent(std::string_view partLine, FileRead& file, BlockRead
     groups_.made(*comp);
     comp->Part = sharedTexts_.keep(PartLineName(partLine));
     comp->Reference = doc_.keepText(PartLineReference(partLine));
-    groups_.expect(comp->Reference);  // the block's other lines are read meanwhile
     joinBlockGroup(comp, file);
     block.comp = comp;
 }
@@ -303,7 +322,7 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
         block.unitLine = true;
         replayEarlyInstances(file, block);
     }
-    groups_.named(*block.comp);
+    finished_.push_back(block.comp);
     block.comp = nullptr;
 }
 
@@ -363,6 +382,7 @@ void Loader::readSheetBlock(LineReader& in, const std::string& FN, const std::st
             std::size_t q = ClosingQuote(rest);
             pending = q == std::string_view::npos ? std::string_view{} : rest.substr(0, q);
         } else if (ST.starts_with(kSheetFilePrefix)) {
+            nameFinished();
             loadFile(std::string(SheetLineFile(ST)), pending, false, &FN, path + stamp + "/");
         }
     }
@@ -377,7 +397,12 @@ void LoadLegacySheet(Document& doc, UserPort& port, const std::string& FN) {
 
 void LoadLegacySheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead) {
     Loader loader(doc, port, FN, ahead);
-    loader.loadFile(FN, kRootSheetName, true, nullptr, "/");
+    try {
+        loader.loadFile(FN, kRootSheetName, true, nullptr, "/");
+    } catch (...) {
+        loader.nameFinished();  // what was read before the failure is said as before
+        throw;
+    }
     loader.formGroups();
 }
 
