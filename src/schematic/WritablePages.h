@@ -36,8 +36,9 @@ void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept;
 
 // Maps and populates one block of kLargeBlock bytes and keeps it for the next MapLargeBlock,
-// unless `kept` blocks or more are kept already: a thread with nothing else to do takes the
-// clearing of fresh pages off the thread that will write to them. True when it made one.
+// unless `kept` blocks of that size are kept already or the kept blocks are full: a thread
+// with nothing else to do takes the clearing of fresh pages off the thread that will write
+// to them. True when it made one.
 bool PrepareLargeBlock(std::size_t kept) noexcept;
 
 }  // namespace zelvane

@@ -3,11 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "ByteBlock.h"
 #include "FileStamp.h"
