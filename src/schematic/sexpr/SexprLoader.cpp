@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -21,6 +20,7 @@
 #include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
+#include "TextKeyTable.h"
 #include "UnitNumber.h"
 
 namespace zelvane {
@@ -62,13 +62,11 @@ class SexprReader {
         std::set<std::string, std::less<>> powerParts;
         std::string instancePath;  // "/<root uuid>/<sheet uuid>…", as KiCad 7 files it
         std::uint32_t ordinal = 0;
-        // Per uuid, the symbols met with it so far (more than one only where a symbol was
-        // copied without a new uuid); the map's nodes come from one buffer per file.
-        std::pmr::monotonic_buffer_resource memory{};
-        std::pmr::unordered_map<std::string_view, std::uint32_t> twins{&memory};
     };
 
     void readSymbol(FileRead& file, const SexprNode& symbol);
+    void countTwin(TKComponent& comp);
+    void nameRead();
     RecordText keep(std::string_view raw) {
         return IsPlainSexprText(raw) ? doc_.keepText(raw) : doc_.keepText(DecodeSexprText(raw));
     }
@@ -93,6 +91,11 @@ class SexprReader {
     SharedTexts shared_{doc_};  // library ids, footprints and named fields
     bool broken_ = false;       // a sub-sheet could not be read: nothing is to be edited
     PlacedSymbol placed_;       // the symbol being read, its memory kept from one to the next
+    // Per uuid, the last symbol of the file being read met with it (more than one only where
+    // a symbol was copied without a new uuid). A file's symbols are all read before any of
+    // its sub-sheets is, so one table serves every file.
+    TextKeyTable uuids_;
+    std::vector<PKComponent> read_;  // symbols of the file not yet given to groups_.named()
 };
 
 void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
@@ -181,10 +184,11 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     FileRead read{text, sheet, id ? blocks_[*id] : ownBlocks, PowerSymbolNames(text, top),
                   "/" + rootUuid_ + path};
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
-    read.twins.reserve(top.items().size());
 
+    uuids_.clear();
     for (const SexprNode& item : top.items())
         if (item.head(text) == "symbol") readSymbol(read, item);
+    nameRead();
     const std::vector<SheetBlock> subSheets = SubSheetBlocks(text, top);
     giveBack.now();
     for (const SheetBlock& sub : subSheets)
@@ -225,7 +229,7 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
     groups_.made(comp);
     comp.Part = shared_.keep(placed.libId);
     comp.Stamp = doc_.keepText(placed.uuid);
-    comp.Twin = file.twins[comp.Stamp.view()]++;
+    countTwin(comp);
     comp.Block = file.ordinal++;
     comp.Unit = placed.unit;
     // The named fields' one heap block, made at its final size.
@@ -256,7 +260,29 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
         groups_.sameBlock(comp, file.blocks.serialOfBlock[comp.Block]);
     else
         file.blocks.serialOfBlock.push_back(comp.Serial);
-    groups_.named(comp);
+    read_.push_back(&comp);
+}
+
+// How many symbols of this read of the file had the same uuid before.
+void SexprReader::countTwin(TKComponent& comp) {
+    const std::string_view uuid = comp.Stamp.view();
+    const std::uint32_t last = uuids_.findOrAdd(uuid, comp.Serial, [this](std::uint32_t serial) {
+        return doc_.recordOf(serial)->Stamp.view();
+    });
+    if (last == comp.Serial) return;
+    comp.Twin = doc_.recordOf(last)->Twin + 1;
+    uuids_.replace(uuid, last, comp.Serial);
+}
+
+// Gives the symbols read to the groups, a file at a time: each lookup of a reference is a
+// read from a large table, which is started a few symbols ahead.
+void SexprReader::nameRead() {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < read_.size(); ++i) {
+        if (i + kAhead < read_.size()) groups_.expect(read_[i + kAhead]->Reference);
+        groups_.named(*read_[i]);
+    }
+    read_.clear();
 }
 
 // The reference and unit of this use: KiCad 7 and later keep them in the symbol, under the
@@ -284,6 +310,7 @@ void SexprReader::nameUse(TKComponent& comp, std::string_view text, const Placed
 }
 
 void SexprReader::finish() {
+    nameRead();
     groups_.formGroups();
     if (broken_ && doc_.format() == SchematicFormat::Sexpr && doc_.sheetCount() > 0) {
         // Rows of a hierarchy with a sheet missing its content would be saved without it.
