@@ -17,7 +17,7 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
 
 }  // namespace
 
-// Whole 8-byte words go to four lanes in turn, so the multiplications of neighbouring
+// Whole 8-byte words go to eight lanes in turn, so the multiplications of neighbouring
 // words do not wait for each other.
 void ByteHash::mixWords(const char* data, std::size_t words) {
     auto word = [data](std::size_t i) {
@@ -26,18 +26,14 @@ void ByteHash::mixWords(const char* data, std::size_t words) {
         return w;
     };
     std::size_t i = 0;
-    // One word to each lane until the next word goes to lane 0, then four at a time.
+    // One word to each lane until the next word goes to lane 0, then a word to every lane.
     for (; i < words && next_ != 0; ++i) {
         lane_[next_] = Mix(lane_[next_], word(i));
         next_ = (next_ + 1) % kLanes;
     }
-    static_assert(kLanes == 4);
-    for (; i + kLanes <= words; i += kLanes) {
-        lane_[0] = Mix(lane_[0], word(i));
-        lane_[1] = Mix(lane_[1], word(i + 1));
-        lane_[2] = Mix(lane_[2], word(i + 2));
-        lane_[3] = Mix(lane_[3], word(i + 3));
-    }
+    for (; i + kLanes <= words; i += kLanes)
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+            lane_[lane] = Mix(lane_[lane], word(i + lane));
     for (; i < words; ++i) {
         lane_[next_] = Mix(lane_[next_], word(i));
         next_ = (next_ + 1) % kLanes;

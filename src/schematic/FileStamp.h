@@ -24,9 +24,10 @@ class ByteHash {
   private:
     void mixWords(const char* data, std::size_t words);
 
-    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kLanes = 8;
     std::uint64_t lane_[kLanes] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                   0x85EBCA77C2B2AE63u};
+                                   0x85EBCA77C2B2AE63u, 0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu,
+                                   0xC4CEB9FE1A85EC53u, 0xBF58476D1CE4E5B9u};
     std::size_t next_ = 0;  // lane that takes the next whole word
     char tail_[8] = {};     // bytes of a word not yet complete
     std::size_t tailSize_ = 0;

@@ -23,7 +23,7 @@ TEST(ByteHash, SameBytesInAnyPiecesGiveOneValueAndOneByteChangesIt) {
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes += static_cast<char>((i * 37) % 251);
     const std::uint64_t whole = HashInPieces(bytes, bytes.size());
-    for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 31u, 32u, 33u, 500u})
+    for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 31u, 63u, 64u, 65u, 500u})
         EXPECT_EQ(HashInPieces(bytes, piece), whole) << piece;
     std::string other = bytes;
     other[517] ^= 1;
