@@ -54,7 +54,7 @@ class Loader {
     // The component block being read: its record and what is known of its identity.
     struct BlockRead {
         PKComponent comp = nullptr;
-        bool unitLine = false;  // its unit line was read: Stamp and Twin are set
+        bool unitLine = false;  // its unit line was read: Stamp is set
         bool instance = false;  // an instance line of this sheet use gave the reference
         std::vector<std::string> earlyInstances;  // instance lines before the unit line
     };
@@ -282,7 +282,9 @@ void Loader::readUnitLine(std::string_view line, FileRead& file, BlockRead& bloc
     TKComponent& comp = *block.comp;
     comp.Unit = unit.unit;
     comp.Stamp = doc_.keepText(unit.stamp);
-    countTwin(file, comp);
+    // The twins are counted when the block ends: by then the table's place for this stamp,
+    // a read from memory, has been fetched.
+    file.stamps->prefetch(comp.Stamp.view());
     block.unitLine = true;
     replayEarlyInstances(file, block);
 }
@@ -318,10 +320,10 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
     if (block.comp == nullptr) return;
     if (!block.unitLine) {
         // No unit line: the block is known by the empty time stamp.
-        countTwin(file, *block.comp);
         block.unitLine = true;
         replayEarlyInstances(file, block);
     }
+    countTwin(file, *block.comp);
     finished_.push_back(block.comp);
     block.comp = nullptr;
 }
