@@ -50,9 +50,10 @@ class TextKeyTable {
     static std::uint32_t Tag(std::string_view text) {
         std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
         const char* p = text.data();
-        std::size_t n = text.size();
-        for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
-        if (n > 0) h = Mix(h, Load(p, n));
+        const std::size_t size = text.size();
+        std::size_t n = size;
+        for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load8(p));
+        if (n > 0) h = Mix(h, size >= 8 ? Load8(text.data() + size - 8) : LoadShort(p, n));
         return static_cast<std::uint32_t>(Finish(h) >> 32);
     }
 
@@ -64,10 +65,24 @@ class TextKeyTable {
     static constexpr std::size_t kFirstCapacity = 256;
     static constexpr std::size_t kLargestKept = std::size_t{1} << 16;
 
-    static std::uint64_t Load(const char* p, std::size_t n) {
+    static std::uint64_t Load8(const char* p) {
         std::uint64_t v = 0;
-        std::memcpy(&v, p, n);
+        std::memcpy(&v, p, 8);
         return v;
+    }
+    // The 1 to 7 bytes at `p` in one word, read with loads of fixed size: a copy of a
+    // variable count, byte by byte, would make the word wait for the bytes to be stored.
+    static std::uint64_t LoadShort(const char* p, std::size_t n) {
+        if (n >= 4) {
+            std::uint32_t first = 0, last = 0;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            return first | std::uint64_t{last} << 32;
+        }
+        const auto byte = [p](std::size_t i) {
+            return std::uint64_t{static_cast<unsigned char>(p[i])};
+        };
+        return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
     }
     static std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
         h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
