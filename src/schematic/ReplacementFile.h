@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class ReplacementFile {
     const std::string& target() const { return target_; }
     // The folder of the target, ending in '/', or empty for the working directory.
     const std::string& folder() const { return folder_; }
+    // The most bytes given to the kernel in one call.
+    static constexpr std::size_t kWritePiece = std::size_t{256} * 1024;
+
     // Writes all of `bytes`; throws IoError when it cannot.
     void write(std::string_view bytes);
     // Gives the new file the permission bits `mode` and closes it, so that a save of
@@ -43,6 +47,7 @@ class ReplacementFile {
     void swapIn(const std::string& backup);
 
   private:
+    void writePiece(std::string_view bytes);
     void closeTemp();
     // How reports name the temporary file: "the temporary file F for TARGET".
     std::string tempName() const;
