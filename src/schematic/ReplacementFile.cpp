@@ -44,9 +44,10 @@ void ReplacementFile::closeTemp() {
 }
 
 // A piece at a time, each hashed just before it is written. One call with a whole large
-// file lets the kernel take large blocks of fresh memory for its cache of the file, which on
-// some hosts cost several times what the same bytes cost in smaller pieces (a save of
-// 40 files of 10 MB in one call each took 1.2 s against 0.2 s in pieces of 256 KiB).
+// file lets the kernel cache it in large blocks of memory, which on a virtual machine may
+// have to come back from its host: on one such host 40 files of 10 MB took 0.2-1.25 s to
+// write in calls of 8 MiB, by what had been written and freed before, and 0.19-0.36 s in
+// pieces of 256 KiB.
 void ReplacementFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::string_view piece = bytes.substr(0, kWritePiece);
