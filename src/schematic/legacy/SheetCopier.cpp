@@ -1,9 +1,9 @@
 #include "SheetCopier.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
+#include "ByteSearch.h"
 #include "FieldLineEdit.h"
 #include "FieldText.h"
 #include "InstanceLines.h"
@@ -29,12 +29,6 @@ std::string_view NextWord(std::string_view s, std::size_t& pos) {
     return s.substr(start, pos - start);
 }
 
-// Position of the first `c` at or after `from` in `s`, or s.size().
-std::size_t Find(std::string_view s, char c, std::size_t from) {
-    const void* at = std::memchr(s.data() + from, c, s.size() - from);
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : s.size();
-}
-
 }  // namespace
 
 SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
@@ -43,23 +37,20 @@ SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, cons
       blocks_(blocks),
       names_(names),
       footprintsInvisible_(footprintsInvisible),
-      found_(blocks.size(), false) {
-    nextLf_ = Find(in_, '\n', 0);
-    nextCr_ = Find(in_, '\r', 0);
-}
+      found_(blocks.size(), false) {}
 
 SheetCopy CopySheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
                     bool footprintsInvisible) {
     return SheetCopier(input, blocks, names, footprintsInvisible).run();
 }
 
-// A line ends at LF, CR LF or a lone CR. Each search for LF and for CR runs once over the
-// input, however short the lines are.
+// A line ends at LF, CR LF or a lone CR, looked for together, so that each byte is looked
+// at once however short the lines are.
 bool SheetCopier::nextLine(Line& line) {
     if (pos_ >= in_.size()) return false;
-    if (nextLf_ < pos_) nextLf_ = Find(in_, '\n', pos_);
-    if (nextCr_ < pos_) nextCr_ = Find(in_, '\r', pos_);
-    const std::size_t stop = std::min(nextLf_, nextCr_);
+    const char* const bytes = in_.data();
+    const auto stop = static_cast<std::size_t>(
+        FindEitherByte(bytes + pos_, bytes + in_.size(), '\n', '\r') - bytes);
     std::size_t endSize = 0;
     if (stop < in_.size())
         endSize = in_[stop] == '\r' && stop + 1 < in_.size() && in_[stop + 1] == '\n' ? 2 : 1;
@@ -137,11 +128,29 @@ void SheetCopier::copyBlock() {
     if (comp) addMissingFields(*comp);
 }
 
+// How many blocks before this one had the time stamp `stamp`, counting this one.
+std::uint32_t SheetCopier::nextTwin(std::string_view stamp) {
+    const auto next = static_cast<std::uint32_t>(stampTexts_.size());
+    // Room for one more first, so that nothing throws between the table and the lists.
+    if (stampTexts_.size() == stampTexts_.capacity()) {
+        const std::size_t room = std::max<std::size_t>(64, 2 * stampTexts_.size());
+        stampTexts_.reserve(room);
+        twinCounts_.reserve(room);
+    }
+    const std::uint32_t at =
+        stamps_.findOrAdd(stamp, next, [this](std::uint32_t i) { return stampTexts_[i]; });
+    if (at == next) {
+        stampTexts_.push_back(stamp);
+        twinCounts_.push_back(0);
+    }
+    return twinCounts_[at]++;
+}
+
 // The record whose texts the block of `partLine` takes, or nullptr to leave the block as
 // it is. The only place that finds a block's record.
 const TKComponent* SheetCopier::componentOf(std::string_view partLine) {
     const std::string_view stamp = stampAhead();
-    const std::uint32_t twin = stampCount_[stamp]++;
+    const std::uint32_t twin = nextTwin(stamp);
     const std::size_t at = findBlock(stamp, twin, nextBlock_++);
     if (at == blocks_.size()) {
         out_.unknownReferences.emplace_back(PartLineReference(partLine));

@@ -10,6 +10,7 @@
 #include "FieldNames.h"
 #include "SheetCopy.h"
 #include "TKComponent.h"
+#include "TextKeyTable.h"
 
 namespace zelvane {
 
@@ -56,6 +57,7 @@ class SheetCopier {
     void skipThrough(std::string_view end);
     void copyBlock();
     const TKComponent* componentOf(std::string_view partLine);
+    std::uint32_t nextTwin(std::string_view stamp);
     std::string_view stampAhead() const;
     std::size_t findBlock(std::string_view stamp, std::uint32_t twin, std::size_t ordinal);
     void reportGoneBlocks();
@@ -72,17 +74,19 @@ class SheetCopier {
     const FieldNames& names_;
     bool footprintsInvisible_;
     std::size_t nextBlock_ = 0;  // the number of the next listed block
-    std::unordered_map<std::string_view, std::uint32_t> stampCount_;  // blocks per time stamp
+    // Blocks per time stamp: each stamp met (pointing into the input) and its count so far.
+    TextKeyTable stamps_;  // Serials here are indices into the two lists
+    std::vector<std::string_view> stampTexts_;
+    std::vector<std::uint32_t> twinCounts_;
     // (time stamp, twin) -> index in blocks_, made at the first block not in its old place.
     std::unordered_map<std::string, std::size_t> byIdentity_;
     std::vector<bool> found_;  // per entry of blocks_: its block was met
     SheetCopy out_;
 
-    std::size_t pos_ = 0;                  // start of the next line
-    std::size_t lineNo_ = 0;               // number of the line read last
-    std::size_t nextLf_ = 0, nextCr_ = 0;  // the next LF / CR at or after pos_ (found once)
-    std::string_view firstEnd_;            // the first line end of the file
-    std::size_t copied_ = 0;               // the input before this offset is in the output
+    std::size_t pos_ = 0;        // start of the next line
+    std::size_t lineNo_ = 0;     // number of the line read last
+    std::string_view firstEnd_;  // the first line end of the file
+    std::size_t copied_ = 0;     // the input before this offset is in the output
 
     // The current component's block: the part line, the position line, field lines.
     Anchor part_;
