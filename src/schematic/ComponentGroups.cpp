@@ -6,6 +6,14 @@ bool IsAnnotated(std::string_view reference) {
     return !reference.empty() && reference.find('?') == std::string_view::npos;
 }
 
+void ComponentGroups::namedInTurn(const std::vector<PKComponent>& comps) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        if (i + kAhead < comps.size()) expect(comps[i + kAhead]->Reference);
+        named(*comps[i]);
+    }
+}
+
 void ComponentGroups::named(const TKComponent& comp) {
     if (!IsAnnotated(comp.Reference)) return;
     const std::uint32_t first = references_.findOrAdd(

@@ -36,6 +36,9 @@ class ComponentGroups {
     void expect(std::string_view reference) const { references_.prefetch(reference); }
     // `comp`'s reference and part are final.
     void named(const TKComponent& comp);
+    // The same for each of `comps` in turn; each lookup of a reference is a read from a
+    // large table, which is started a few contents ahead.
+    void namedInTurn(const std::vector<PKComponent>& comps);
     // Forms the document's edit groups.
     void formGroups();
 

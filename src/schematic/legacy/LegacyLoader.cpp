@@ -110,11 +110,7 @@ class Loader {
 };
 
 void Loader::nameFinished() {
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < finished_.size(); ++i) {
-        if (i + kAhead < finished_.size()) groups_.expect(finished_[i + kAhead]->Reference);
-        groups_.named(*finished_[i]);
-    }
+    groups_.namedInTurn(finished_);
     finished_.clear();
 }
 

@@ -274,14 +274,9 @@ void SexprReader::countTwin(TKComponent& comp) {
     uuids_.replace(uuid, last, comp.Serial);
 }
 
-// Gives the symbols read to the groups, a file at a time: each lookup of a reference is a
-// read from a large table, which is started a few symbols ahead.
+// Gives the symbols read to the groups a file at a time, so that their lookups overlap.
 void SexprReader::nameRead() {
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < read_.size(); ++i) {
-        if (i + kAhead < read_.size()) groups_.expect(read_[i + kAhead]->Reference);
-        groups_.named(*read_[i]);
-    }
+    groups_.namedInTurn(read_);
     read_.clear();
 }
 
