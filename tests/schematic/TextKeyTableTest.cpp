@@ -2,6 +2,8 @@
 // Serial it was first added with, whatever the tags, the growth of the array or a clear().
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,4 +89,28 @@ TEST(TextKeyTable, ReplaceMovesOneTextOnlyAndClearForgetsEveryText) {
     const auto next = static_cast<std::uint32_t>(texts.bySerial.size());
     EXPECT_EQ(texts.findOrAdd(table, first), next);
     EXPECT_EQ(texts.findOrAdd(table, "U5"), next + 1);
+}
+
+// A tag comes from the text's own bytes, every one of them, and from nothing after it:
+// texts of each length up to 17 at the very end of a heap block (where a read past them
+// is a fault the sanitizer reports), and followed by other bytes elsewhere, give one tag;
+// a change of any one byte gives another.
+TEST(TextKeyTable, ATagReadsEveryByteOfItsTextAndNoOther) {
+    for (std::size_t size = 1; size <= 17; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i);
+        const auto exact = std::make_unique<char[]>(size);
+        std::copy(text.begin(), text.end(), exact.get());
+        const std::uint32_t tag = TextKeyTable::Tag({exact.get(), size});
+        for (const char after : {'\0', 'x', '\xff'}) {
+            std::string longer = text + std::string(8, after);
+            EXPECT_EQ(TextKeyTable::Tag(std::string_view(longer).substr(0, size)), tag)
+                << size << " followed by " << int{after};
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string other = text;
+            other[i] = 'Z';
+            EXPECT_NE(TextKeyTable::Tag(other), tag) << size << ", byte " << i;
+        }
+    }
 }
