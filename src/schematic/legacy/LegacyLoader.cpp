@@ -18,7 +18,7 @@
 #include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
-#include "TextKeyTable.h"
+#include "TwinCounter.h"
 
 namespace zelvane {
 
@@ -69,9 +69,8 @@ class Loader {
         PKSheet sheet = nullptr;
         FileBlocks* blocks = nullptr;
         std::unique_ptr<FileBlocks> ownBlocks;  // a file without identity shares none
-        // Per time stamp: the last listed block read with it (for Twin).
-        TextKeyTable* stamps = nullptr;
-        std::string path;  // of this use of the file (TKSheet::Path)
+        TwinCounter* twins = nullptr;           // of the listed blocks, by time stamp
+        std::string path;                       // of this use of the file (TKSheet::Path)
         std::uint32_t ordinal = 0;
         long LN = 0;
     };
@@ -88,7 +87,6 @@ class Loader {
     void readInstanceLine(std::string_view line, const FileRead& file, BlockRead& block);
     void replayEarlyInstances(const FileRead& file, BlockRead& block);
     void finishComponent(FileRead& file, BlockRead& block);
-    void countTwin(FileRead& file, TKComponent& comp);
     void joinBlockGroup(PKComponent comp, FileRead& file);
     void readField(std::string_view line, TKComponent& comp);
     void readNamedField(std::string_view line, TKComponent& comp);
@@ -101,9 +99,9 @@ class Loader {
     FileReadAhead* ahead_;  // nullptr: every file is read here
     SheetChain chain_;
     std::map<FileIdentity, FileBlocks> blocks_;
-    // The time stamps of the file being read at each level of the chain, each table used
-    // again by the next file read at its level.
-    std::vector<std::unique_ptr<TextKeyTable>> stampTables_;
+    // The twins of the file being read at each level of the chain, each counter used again
+    // by the next file read at its level.
+    std::vector<std::unique_ptr<TwinCounter>> twinCounters_;
     ComponentGroups groups_{doc_, port_};
     SharedTexts sharedTexts_{doc_};      // library part names and footprints
     std::vector<PKComponent> finished_;  // components not yet given to groups_.named()
@@ -194,10 +192,10 @@ std::unique_ptr<Loader::FileRead> Loader::openFile(std::string FN, const std::st
     port_.log("Reading sheet " + FN);
     if (root) doc_.clear();
     file->sheet = doc_.insertSheet(TITLE, FN);
-    if (stampTables_.size() <= chain_.depth())
-        stampTables_.push_back(std::make_unique<TextKeyTable>());
-    file->stamps = stampTables_[chain_.depth()].get();
-    file->stamps->clear();
+    if (twinCounters_.size() <= chain_.depth())
+        twinCounters_.push_back(std::make_unique<TwinCounter>());
+    file->twins = twinCounters_[chain_.depth()].get();
+    file->twins->clear();
     if (!file->in) file->in = openReader(FN, file->id);
     if (file->id) {
         file->blocks = &blocks_[*file->id];
@@ -280,7 +278,7 @@ void Loader::readUnitLine(std::string_view line, FileRead& file, BlockRead& bloc
     comp.Stamp = doc_.keepText(unit.stamp);
     // The twins are counted when the block ends: by then the table's place for this stamp,
     // a read from memory, has been fetched.
-    file.stamps->prefetch(comp.Stamp.view());
+    file.twins->expect(comp.Stamp.view());
     block.unitLine = true;
     replayEarlyInstances(file, block);
 }
@@ -319,20 +317,9 @@ void Loader::finishComponent(FileRead& file, BlockRead& block) {
         block.unitLine = true;
         replayEarlyInstances(file, block);
     }
-    countTwin(file, *block.comp);
+    file.twins->count(doc_, *block.comp);
     finished_.push_back(block.comp);
     block.comp = nullptr;
-}
-
-// How many listed blocks of this read of the file had the same time stamp before.
-void Loader::countTwin(FileRead& file, TKComponent& comp) {
-    const std::string_view stamp = comp.Stamp.view();
-    const std::uint32_t last = file.stamps->findOrAdd(
-        stamp, comp.Serial,
-        [this](std::uint32_t serial) { return doc_.recordOf(serial)->Stamp.view(); });
-    if (last == comp.Serial) return;
-    comp.Twin = doc_.recordOf(last)->Twin + 1;
-    file.stamps->replace(stamp, last, comp.Serial);
 }
 
 void Loader::readField(std::string_view line, TKComponent& comp) {

@@ -20,7 +20,7 @@
 #include "SharedTexts.h"
 #include "SheetChain.h"
 #include "SheetFiles.h"
-#include "TextKeyTable.h"
+#include "TwinCounter.h"
 #include "UnitNumber.h"
 
 namespace zelvane {
@@ -65,7 +65,6 @@ class SexprReader {
     };
 
     void readSymbol(FileRead& file, const SexprNode& symbol);
-    void countTwin(TKComponent& comp);
     void nameRead();
     RecordText keep(std::string_view raw) {
         return IsPlainSexprText(raw) ? doc_.keepText(raw) : doc_.keepText(DecodeSexprText(raw));
@@ -91,10 +90,9 @@ class SexprReader {
     SharedTexts shared_{doc_};  // library ids, footprints and named fields
     bool broken_ = false;       // a sub-sheet could not be read: nothing is to be edited
     PlacedSymbol placed_;       // the symbol being read, its memory kept from one to the next
-    // Per uuid, the last symbol of the file being read met with it (more than one only where
-    // a symbol was copied without a new uuid). A file's symbols are all read before any of
-    // its sub-sheets is, so one table serves every file.
-    TextKeyTable uuids_;
+    // Of the symbols of the file being read, by uuid. A file's symbols are all read before
+    // any of its sub-sheets is, so one counter serves every file.
+    TwinCounter twins_;
     std::vector<PKComponent> read_;  // symbols of the file not yet given to groups_.named()
 };
 
@@ -185,7 +183,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
                   "/" + rootUuid_ + path};
     if (read.instancePath.size() > 1) read.instancePath.pop_back();  // path: "/" or "/s1/…/"
 
-    uuids_.clear();
+    twins_.clear();
     for (const SexprNode& item : top.items())
         if (item.head(text) == "symbol") readSymbol(read, item);
     nameRead();
@@ -229,7 +227,7 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
     groups_.made(comp);
     comp.Part = shared_.keep(placed.libId);
     comp.Stamp = doc_.keepText(placed.uuid);
-    countTwin(comp);
+    twins_.count(doc_, comp);
     comp.Block = file.ordinal++;
     comp.Unit = placed.unit;
     // The named fields' one heap block, made at its final size.
@@ -261,17 +259,6 @@ void SexprReader::readSymbol(FileRead& file, const SexprNode& symbol) {
     else
         file.blocks.serialOfBlock.push_back(comp.Serial);
     read_.push_back(&comp);
-}
-
-// How many symbols of this read of the file had the same uuid before.
-void SexprReader::countTwin(TKComponent& comp) {
-    const std::string_view uuid = comp.Stamp.view();
-    const std::uint32_t last = uuids_.findOrAdd(uuid, comp.Serial, [this](std::uint32_t serial) {
-        return doc_.recordOf(serial)->Stamp.view();
-    });
-    if (last == comp.Serial) return;
-    comp.Twin = doc_.recordOf(last)->Twin + 1;
-    uuids_.replace(uuid, last, comp.Serial);
 }
 
 // Gives the symbols read to the groups a file at a time, so that their lookups overlap.
