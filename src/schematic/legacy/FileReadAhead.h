@@ -33,8 +33,10 @@ class FileReadAhead {
 
     // Memory of the files read ahead and not yet taken (bytes and line indexes), at most;
     // a file more may be on its way. A few files ahead keep the loader from waiting; more
-    // only cost fresh pages.
-    static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
+    // only cost fresh pages. With files of 2.4 MB (5,000 components each), 8 MiB held three
+    // of them, and the reading thread, slower than the loader at first and faster later,
+    // stopped where it could have gone on: 16 MiB loads them about 5 % sooner.
+    static constexpr std::size_t kDefaultBudget = std::size_t{16} << 20;
 
     explicit FileReadAhead(const std::string& rootFile, std::size_t budget = kDefaultBudget);
     // Stops the reading (a file being read is read to its end) and waits for it.
