@@ -54,7 +54,7 @@ class TargetFinder {
 
   private:
     void findFiles();
-    void buildLookups();
+    void buildLookups(std::set<const TKSheet*>& marked);
 
     const Document& doc_;
     FileLayer& fs_;
@@ -67,12 +67,8 @@ std::vector<SaveTarget> TargetFinder::run() {
     doc_.forEachSheet([&](const TKSheet& s) {
         if (s.Modified) marked.insert(&s);
     });
-    doc_.forEachComponent([&](const TKComponent& c) {
-        if (!c.Modified) return;
-        if (PKSheet s = SheetOf(doc_, c)) marked.insert(s);
-    });
     findFiles();
-    buildLookups();
+    buildLookups(marked);
 
     std::map<FileIdentity, std::vector<PKSheet>> sheets;
     for (PKSheet s = doc_.fSheet(); s; s = s->ps)
@@ -128,14 +124,28 @@ void TargetFinder::findFiles() {
 }
 
 // Records of every read of a file count for it, whichever sheet record they came with.
-// This and SheetCopier::componentOf are the only places that tie blocks to records.
-void TargetFinder::buildLookups() {
+// This and SheetCopier::componentOf are the only places that tie blocks to records. The
+// sheets that hold a modified record go to `marked`. A sheet's records follow each other in
+// the list, so its file and lookup are found once for each run of them.
+void TargetFinder::buildLookups(std::set<const TKSheet*>& marked) {
+    PKSheet sheet = nullptr;
+    BlockLookup* lookup = nullptr;  // of `sheet`'s file, if it has one
+    bool sheetMarked = false;
     doc_.forEachComponent([&](const TKComponent& c) {
         PKSheet s = SheetOf(doc_, c);
         if (!s) return;
-        const SheetFile& file = files_[s];
-        if (!file.id) return;
-        BlockLookup& blocks = lookups_[*file.id];
+        if (s != sheet) {
+            sheet = s;
+            sheetMarked = false;
+            const SheetFile& file = files_[s];
+            lookup = file.id ? &lookups_[*file.id] : nullptr;
+        }
+        if (c.Modified && !sheetMarked) {
+            marked.insert(s);
+            sheetMarked = true;
+        }
+        if (!lookup) return;
+        BlockLookup& blocks = *lookup;
         if (blocks.size() <= c.Block) blocks.resize(c.Block + std::size_t{1});
         BlockEntry& entry = blocks[c.Block];
         if (entry.part.data() == nullptr || c.Serial < entry.serial) {

@@ -105,9 +105,13 @@ SaveResult Saver::run() {
 
 // Each sheet that holds a modified component is marked (and stays so until the next load).
 void Saver::markSheets() {
+    PKSheet marked = nullptr;  // the last sheet marked: a sheet's records follow each other
     doc_.forEachComponent([&](const TKComponent& c) {
-        if (!c.Modified) return;
-        if (PKSheet s = c.Source ? c.Source : doc_.findSheet(c.SheetName)) s->Modified = true;
+        if (!c.Modified || (c.Source && c.Source == marked)) return;
+        if (PKSheet s = c.Source ? c.Source : doc_.findSheet(c.SheetName)) {
+            s->Modified = true;
+            marked = s;
+        }
     });
 }
 
