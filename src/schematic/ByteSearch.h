@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,5 +26,9 @@ inline const char* FindEitherByte(const char* from, const char* to, char a, char
     while (from < to && *from != a && *from != b) ++from;
     return from;
 }
+
+// The line ends in [from, to): each LF, and each CR that no LF follows (looked for also at
+// `to`). 16 bytes a step where SSE2 is there.
+std::size_t CountLineEnds(std::string_view text, std::size_t from, std::size_t to);
 
 }  // namespace zelvane

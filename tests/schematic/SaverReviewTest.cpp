@@ -65,6 +65,38 @@ TEST(SaveReview, ShowsAUnifiedDiffWithContextAndLineNumbers) {
     EXPECT_FALSE(s.doc.fSheet()->Modified);
 }
 
+// Lines between blocks are passed over a run at a time; the lines after them keep their
+// numbers, whatever ends them, and a '$' inside a line starts nothing.
+TEST(SaveReview, LinesBetweenBlocksKeepTheNumbersOfTheLinesAfterThem) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        SaveSession s;
+        std::string file = kHeader + Block("L R R1", "F 1 \"10k\" H 0 0 50  0000 C CNN\n");
+        for (const char* line : {"Text Notes 100 200 0 60 ~ 0", "note $Sheet", "$Unknown", "",
+                                 "Wire Wire Line", "\t100 200 300 200"})
+            file += line + end;
+        file += Block("L R R2", "F 1 \"1k\" H 0 0 50  0000 C CNN\n") + "Wire" + end + "last";
+        // Every LF of the blocks becomes this case's line end.
+        std::string bytes;
+        for (char c : file) bytes += c == '\n' ? end : std::string(1, c);
+        s.write("a.sch", bytes);
+        s.load("a.sch");
+        s.edit("R2", 1, "2k2");
+
+        std::vector<FilePlan> plans = Plan(s);
+
+        ASSERT_EQ(plans.size(), 1u);
+        ASSERT_EQ(plans[0].copy.changes.size(), 1u);
+        const LineChange& change = plans[0].copy.changes[0];
+        EXPECT_EQ(plans[0].oldLine(change), "F 1 \"1k\" H 0 0 50  0000 C CNN" + end);
+        // Counted here by hand: the lines before the changed one, plus one.
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < change.oldAt; ++i)
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
+        EXPECT_EQ(change.line, line);
+    }
+}
+
 // Over the fixtures, with every kind of change: the diff applied to the old file gives
 // the file the save writes, and the plan's bytes are exactly the written bytes.
 TEST(SaveReview, EqualsWhatTheSaveWrites) {

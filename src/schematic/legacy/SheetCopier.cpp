@@ -1,6 +1,7 @@
 #include "SheetCopier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "ByteSearch.h"
@@ -71,10 +72,31 @@ SheetCopy SheetCopier::run() {
             copyBlock();
         else if (line.text == kSheetStart)
             skipThrough(kSheetEnd);
+        skipToDollarLine();
     }
     out_.bytes.append(in_.substr(copied_));
     reportGoneBlocks();
     return std::move(out_);
+}
+
+// Between blocks only lines that begin with '$' matter (as to the loader): the lines up to
+// the next of them, or to the end, are passed over in one search, their line ends counted
+// so that the lines after them keep their numbers. The first line has been read, so the
+// file's first line end is known.
+void SheetCopier::skipToDollarLine() {
+    if (pos_ >= in_.size() || in_[pos_] == '$') return;
+    std::size_t at = pos_;
+    for (;;) {
+        const void* dollar = std::memchr(in_.data() + at + 1, '$', in_.size() - at - 1);
+        if (dollar == nullptr) {
+            at = in_.size();
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const char*>(dollar) - in_.data());
+        if (in_[at - 1] == '\n' || in_[at - 1] == '\r') break;  // a line starts there
+    }
+    lineNo_ += CountLineEnds(in_, pos_, at);
+    pos_ = at;
 }
 
 // Passes lines over up to and including the line `end`. The loader reads no component

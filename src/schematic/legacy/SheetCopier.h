@@ -55,6 +55,7 @@ class SheetCopier {
 
     bool nextLine(Line& line);
     void skipThrough(std::string_view end);
+    void skipToDollarLine();
     void copyBlock();
     const TKComponent* componentOf(std::string_view partLine);
     std::uint32_t nextTwin(std::string_view stamp);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ByteSearch.h"
 #include "IoError.h"
 #include "SexprScan.h"
 #include "SexprSymbols.h"

@@ -18,8 +18,4 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from);
 // unless that byte ends the line.
 std::size_t EndOfQuotedText(std::string_view text, std::size_t at);
 
-// The line ends in [from, to): each LF, and each CR that no LF follows (looked for also at
-// `to`). 16 bytes a step where SSE2 is there.
-std::size_t CountLineEnds(std::string_view text, std::size_t from, std::size_t to);
-
 }  // namespace zelvane

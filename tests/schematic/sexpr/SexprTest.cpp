@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "ByteSearch.h"
 #include "Corpus.h"
 #include "IoError.h"
 #include "SaverTest.h"
