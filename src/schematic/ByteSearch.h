@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -25,6 +26,18 @@ inline const char* FindEitherByte(const char* from, const char* to, char a, char
 #endif
     while (from < to && *from != a && *from != b) ++from;
     return from;
+}
+
+// The first `c` in [from, to) that begins a line, the byte before it being LF or CR (also
+// the byte at from[-1], which must be there); `to` when there is none. The byte is searched
+// for, not the line ends.
+inline const char* FindAtLineStart(const char* from, const char* to, char c) {
+    for (const char* at = from; at < to; ++at) {
+        at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(to - at)));
+        if (at == nullptr) return to;
+        if (at[-1] == '\n' || at[-1] == '\r') return at;
+    }
+    return to;
 }
 
 // The line ends in [from, to): each LF, and each CR that no LF follows (looked for also at

@@ -127,14 +127,9 @@ void LineReader::skipLinesNotStartingWith(char first) {
     std::size_t scan = pos_ + 1;  // the byte before `scan` has been read
     for (;;) {
         const char* base = buf_.get();
-        for (const char* at = base + scan; at < base + end_; ++at) {
-            at = static_cast<const char*>(
-                std::memchr(at, first, end_ - static_cast<std::size_t>(at - base)));
-            if (at == nullptr) break;
-            if (at[-1] == '\n' || at[-1] == '\r') {
-                pos_ = static_cast<std::size_t>(at - base);
-                return;
-            }
+        if (const char* at = FindAtLineStart(base + scan, base + end_, first); at < base + end_) {
+            pos_ = static_cast<std::size_t>(at - base);
+            return;
         }
         // Only the last byte is kept: whether it ends a line tells about the next one.
         pos_ = end_ - 1;

@@ -1,7 +1,6 @@
 #include "SheetCopier.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "ByteSearch.h"
@@ -85,16 +84,9 @@ SheetCopy SheetCopier::run() {
 // file's first line end is known.
 void SheetCopier::skipToDollarLine() {
     if (pos_ >= in_.size() || in_[pos_] == '$') return;
-    std::size_t at = pos_;
-    for (;;) {
-        const void* dollar = std::memchr(in_.data() + at + 1, '$', in_.size() - at - 1);
-        if (dollar == nullptr) {
-            at = in_.size();
-            break;
-        }
-        at = static_cast<std::size_t>(static_cast<const char*>(dollar) - in_.data());
-        if (in_[at - 1] == '\n' || in_[at - 1] == '\r') break;  // a line starts there
-    }
+    const char* const bytes = in_.data();
+    const auto at = static_cast<std::size_t>(
+        FindAtLineStart(bytes + pos_ + 1, bytes + in_.size(), '$') - bytes);
     lineNo_ += CountLineEnds(in_, pos_, at);
     pos_ = at;
 }
