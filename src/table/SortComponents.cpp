@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "PermuteContents.h"
+
 namespace zelvane {
 
 namespace {
@@ -62,45 +64,6 @@ void SortByPrefix(std::vector<PrefixItem>& items) {
         for (std::size_t& count : next) start += std::exchange(count, start);
         for (const PrefixItem& item : items) moved[next[(item.prefix >> (8 * b)) & 0xffU]++] = item;
         items.swap(moved);
-    }
-}
-
-// Starts reading the whole of a record into the cache (it spans several cache lines).
-void PrefetchRecord(const TKComponent* c) {
-    constexpr std::size_t kLine = 64;
-    const auto* bytes = reinterpret_cast<const char*>(c);
-    for (std::size_t at = 0; at < sizeof(TKComponent); at += kLine) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + sizeof(TKComponent) - 1);
-}
-
-// Moves contents so that position i receives what position order[i] held before: along
-// each cycle of the permutation, its first content waits aside while the others move up.
-// The records of a cycle lie anywhere in memory, so each is asked for several steps ahead
-// of its move, the wait for memory overlapping the moves before it.
-void Permute(const std::vector<PKComponent>& pos, std::vector<std::size_t>& order) {
-    constexpr int kAhead = 8;
-    TKComponent aside;
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) continue;
-        // kAhead steps along the cycle, or at its last position.
-        std::size_t ahead = start;
-        auto stepAhead = [&] {
-            if (order[ahead] == start) return;
-            ahead = order[ahead];
-            PrefetchRecord(pos[ahead]);
-        };
-        for (int i = 0; i < kAhead; ++i) stepAhead();
-        MoveContents(aside, *pos[start]);
-        std::size_t j = start;
-        while (order[j] != start) {
-            const std::size_t next = order[j];
-            stepAhead();
-            MoveContents(*pos[j], *pos[next]);
-            order[j] = j;
-            j = next;
-        }
-        MoveContents(*pos[j], aside);
-        order[j] = j;
     }
 }
 
@@ -164,7 +127,7 @@ void SortComponents(Document& doc, const std::vector<PKComponent>& included, int
     if (sorted) return;
 
     std::vector<std::size_t> order = SortedPositions(keys, sort.column, sort.descending);
-    Permute(included, order);
+    PermuteContents(included, order);
     doc.orderChanged(included);
 }
 
