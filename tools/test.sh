@@ -35,14 +35,14 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The threads (the loader's read-ahead, the save's planning, the command line's row
-# output) under ThreadSanitizer: the tests that load, save, read lines and run the command
-# line.
+# output, the sort's record moves) under ThreadSanitizer: the tests that load, save, read
+# lines, move records and run the command line.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
     -DZELVANE_BUILD_APP=OFF -DZELVANE_FUZZ=OFF -DZELVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan --target schematic_tests cli_tests zelvane-cli
+cmake --build build-tsan --target schematic_tests table_tests cli_tests zelvane-cli
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|SaverCorpus|SaverFaults|Cli)'
+    -R '^(FileReadAhead|SexprReadAhead|Sexpr|Loader|CorpusLoad|HostileInput|LineReader|RecordText|SaverCorpus|SaverFaults|PermuteContents|Cli)'
 
 # Fuzz smoke: each target replays its corpus (seeds and every fault found so far), then
 # fuzzes for a few seconds.
