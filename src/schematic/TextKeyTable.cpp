@@ -4,6 +4,12 @@
 
 namespace zelvane {
 
+TextKeyTable::TextKeyTable(std::size_t texts) {
+    std::size_t capacity = kFirstCapacity;
+    while (capacity < 2 * texts + 2) capacity *= 2;  // grow() would keep it at least this large
+    reset(capacity);
+}
+
 void TextKeyTable::reset(std::size_t capacity) {
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;

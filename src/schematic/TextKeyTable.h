@@ -19,6 +19,8 @@ class TextKeyTable {
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
     TextKeyTable() { reset(kFirstCapacity); }
+    // Room for about `texts` texts from the start, so that filling it never grows it.
+    explicit TextKeyTable(std::size_t texts);
 
     // The Serial kept for `text`; when there is none yet, keeps `serial` for it and returns
     // `serial`. `textOf(s)` gives the text a kept Serial `s` was added with.

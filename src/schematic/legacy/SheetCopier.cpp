@@ -37,7 +37,12 @@ SheetCopier::SheetCopier(std::string_view input, const BlockLookup& blocks, cons
       blocks_(blocks),
       names_(names),
       footprintsInvisible_(footprintsInvisible),
-      found_(blocks.size(), false) {}
+      // A time stamp per block the load found, as a rule: the tables need not grow.
+      stamps_(blocks.size()),
+      found_(blocks.size(), false) {
+    stampTexts_.reserve(blocks.size());
+    twinCounts_.reserve(blocks.size());
+}
 
 SheetCopy CopySheet(std::string_view input, const BlockLookup& blocks, const FieldNames& names,
                     bool footprintsInvisible) {
