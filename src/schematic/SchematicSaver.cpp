@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -53,9 +54,19 @@ class Saver {
         std::size_t target;
         FilePlan plan;
     };
+    // The next file's bytes, read while a large file is planned aside, or the fault of that
+    // read, which the round meets where it would have read the file itself.
+    struct ReadAhead {
+        std::size_t target;
+        std::optional<SheetBytes> bytes;
+        std::exception_ptr fault;
+    };
     bool planRound();
+    SheetBytes readTarget(std::size_t target);
+    void readAhead(std::size_t target);
     void writeTemporary(std::optional<ToWrite>& toWrite);
-    FilePlan planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite);
+    FilePlan planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
+                       std::size_t nextTarget);
     void reportUnknown(std::size_t target, const FilePlan& plan);
     bool confirm(bool again) const;
     void finishAll();
@@ -79,6 +90,7 @@ class Saver {
     std::vector<std::optional<FileStamp>> confirmed_;
     std::vector<std::optional<std::vector<std::string>>> reported_;  // blocks without record
     std::vector<Pending> pending_;
+    std::optional<ReadAhead> ahead_;
     // Of the last round: files to rewrite, those changed without the user's answer (and
     // how they were read), and those that may not be replaced.
     std::vector<std::string> rewritten_;
@@ -160,9 +172,10 @@ bool Saver::planRound() {
     const bool hideFootprints = port_.footprintsInvisible();
     const bool twoThreads = std::thread::hardware_concurrency() >= 2;
     std::optional<ToWrite> toWrite;
+    ahead_.reset();
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const SaveTarget& target = targets_[i];
-        SheetBytes now = ReadSheetFile(fs_, target.fileName);
+        SheetBytes now = readTarget(i);
         const bool aside = twoThreads && now.bytes.size() >= kPlannedAside;
         auto plan = [&, now = std::move(now)]() mutable {
             return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, parser_,
@@ -170,7 +183,7 @@ bool Saver::planRound() {
         };
         FilePlan planned;
         if (aside) {
-            planned = planAside(std::move(plan), toWrite);
+            planned = planAside(std::move(plan), toWrite, i + 1);
         } else {
             writeTemporary(toWrite);
             planned = plan();
@@ -196,7 +209,8 @@ bool Saver::planRound() {
 
 // Plans a file on a second thread while the file before it is written, then takes parts
 // of its parse until the plan is done.
-FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite) {
+FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
+                          std::size_t nextTarget) {
     {
         std::lock_guard lock(planMutex_);
         planDone_ = false;
@@ -216,6 +230,7 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
         return plan();
     });
     writeTemporary(toWrite);
+    readAhead(nextTarget);
     {
         std::unique_lock lock(planMutex_);
         do {
@@ -223,6 +238,28 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
         } while (!planDone_ && shared_.help(lock));
     }
     return next.get();
+}
+
+// The bytes of a file to plan: those read ahead for it, or read now. A read ahead that
+// failed fails here, so that the round reports, asks and writes in the same order either way.
+SheetBytes Saver::readTarget(std::size_t target) {
+    std::optional<ReadAhead> ahead = std::move(ahead_);
+    ahead_.reset();
+    if (!ahead || ahead->target != target) return ReadSheetFile(fs_, targets_[target].fileName);
+    if (ahead->fault) std::rethrow_exception(ahead->fault);
+    return std::move(*ahead->bytes);
+}
+
+// Reads the file after the one being planned, on this thread while the plan runs on the
+// other one.
+void Saver::readAhead(std::size_t target) {
+    if (target >= targets_.size()) return;
+    ReadAhead& ahead = ahead_.emplace(ReadAhead{target, std::nullopt, nullptr});
+    try {
+        ahead.bytes = ReadSheetFile(fs_, targets_[target].fileName);
+    } catch (...) {
+        ahead.fault = std::current_exception();
+    }
 }
 
 // The new content of a planned file into its temporary file, now that the plans before it
