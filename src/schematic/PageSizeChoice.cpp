@@ -1,39 +1,55 @@
 #include "PageSizeChoice.h"
 
+#include <algorithm>
+
 namespace zelvane {
 
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// Half the weight on the latest block: the cost follows where the kernel now takes pages
-// from, and one odd block (a thread preempted meanwhile) is outweighed by the next.
+// Half the weight on the latest part: the cost follows where the kernel now takes pages
+// from, and one odd part (a thread preempted meanwhile) is outweighed by the next.
 double Averaged(double before, double latest) {
     return before < 0 ? latest : (before + latest) / 2;
 }
 
 }  // namespace
 
-bool PageSizeChoice::nextHuge() {
+PageSizeChoice::Part PageSizeChoice::next(std::size_t bytes) {
     std::lock_guard lock(mutex_);
-    ++blocks_;
-    if (hugeCost_ < 0) return true;  // huge pages first, then 4 KiB pages once
-    if (smallCost_ < 0) return false;
-    // Huge pages also spare the processor's page-table walks for as long as the block is
-    // used, which their populate time does not show: 4 KiB pages only when they cost less
-    // than half as much to populate.
-    const bool hugeCheaper = hugeCost_ <= kHugeAdvantage * smallCost_;
-    return blocks_ % kRetryEvery == 0 ? !hugeCheaper : hugeCheaper;
+    const std::size_t tryBytes = std::min(bytes, kTryBytes);
+    if (hugeCost_ < 0) return {true, tryBytes, true};  // huge pages first, then 4 KiB pages
+    if (smallCost_ < 0) return {false, tryBytes, true};
+    const bool huge = hugeCheaper();
+    if (++sinceTry_ >= retryEvery_) {
+        sinceTry_ = 0;
+        return {!huge, tryBytes, true};
+    }
+    // Huge pages one at a time, each measured: where the kernel's huge pages run out of
+    // those freed a moment ago, the next ones cost many times more, and the rest of the
+    // block goes to 4 KiB pages from the first such one on.
+    return {huge, huge ? tryBytes : bytes, false};
 }
 
-void PageSizeChoice::populated(bool huge, std::size_t bytes, std::chrono::nanoseconds took) {
-    if (bytes == 0) return;
-    const double perMiB = static_cast<double>(took.count()) * kMiB / static_cast<double>(bytes);
+void PageSizeChoice::populated(const Part& part, std::chrono::nanoseconds took) {
+    if (part.bytes == 0) return;
+    const double perMiB =
+        static_cast<double>(took.count()) * kMiB / static_cast<double>(part.bytes);
     std::lock_guard lock(mutex_);
-    double& cost = huge ? hugeCost_ : smallCost_;
-    // A kind tried again after other blocks: what it cost before is stale.
-    cost = huge == lastHuge_ ? Averaged(cost, perMiB) : perMiB;
-    lastHuge_ = huge;
+    double& cost = part.huge ? hugeCost_ : smallCost_;
+    if (!part.tried) {
+        cost = Averaged(cost, perMiB);
+        return;
+    }
+    // A kind tried after other parts: what it cost before is stale.
+    const bool measured = hugeCost_ >= 0 && smallCost_ >= 0;
+    const bool before = hugeCheaper();
+    cost = perMiB;
+    if (!measured) return;
+    // Still the dearer one: tried again later than this time; else soon, as it now is the
+    // kind in use and the other one's cost may have changed as well.
+    retryEvery_ = hugeCheaper() == before ? std::min(2 * retryEvery_, kLongestRetry) : kRetryEvery;
 }
 
 }  // namespace zelvane

@@ -118,14 +118,23 @@ void* MapNewLargeBlock(std::size_t bytes, std::size_t length) {
     char* const at = first + lead;
     if (lead != 0) ::munmap(first, lead);
     ::munmap(at + length, kLargeBlock - lead);  // never empty: lead < kLargeBlock
-    // Huge pages or not, by what each kind has cost so far (a request only: fine if
-    // refused); then the pages asked for, the rest of the last huge page when first written.
-    const bool huge = PageSizes().nextHuge();
-    ::madvise(at, length, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    // Part by part, huge pages or not by what each kind has cost so far (a request only:
+    // fine if refused); then the pages asked for, the rest of the last huge page when first
+    // written. A part that ends before the block does ends at a huge page's boundary.
     const std::size_t populate = RoundUp(bytes, PageSize());
-    const auto start = std::chrono::steady_clock::now();
-    if (PopulateForWriting(at, populate))
-        PageSizes().populated(huge, populate, std::chrono::steady_clock::now() - start);
+    for (std::size_t done = 0; done < populate;) {
+        const PageSizeChoice::Part part = PageSizes().next(populate - done);
+        const std::size_t end = done + part.bytes;
+        const int advice = part.huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE;
+        ::madvise(at + done, (end < populate ? end : length) - done, advice);
+        const auto start = std::chrono::steady_clock::now();
+        if (!PopulateForWriting(at + done, part.bytes)) {  // the rest at its first writes
+            if (end < populate) ::madvise(at + end, length - end, advice);
+            break;
+        }
+        PageSizes().populated(part, std::chrono::steady_clock::now() - start);
+        done = end;
+    }
     try {
         Blocks().mapped(at, length);
     } catch (...) {
