@@ -19,8 +19,9 @@ double Averaged(double before, double latest) {
 PageSizeChoice::Part PageSizeChoice::next(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     const std::size_t tryBytes = std::min(bytes, kTryBytes);
-    if (hugeCost_ < 0) return {true, tryBytes, true};  // huge pages first, then 4 KiB pages
-    if (smallCost_ < 0) return {false, tryBytes, true};
+    if (smallCost_ < 0) return {false, tryBytes, true};  // 4 KiB pages first
+    if (!hugeWorthTrying()) return {false, bytes, false};
+    if (hugeCost_ < 0) return {true, tryBytes, true};
     const bool huge = hugeCheaper();
     if (++sinceTry_ >= retryEvery_) {
         sinceTry_ = 0;

@@ -14,11 +14,13 @@ namespace zelvane {
 // while 4 KiB pages come first from memory that was in use a moment ago: there one fresh
 // huge page has been seen to cost 20 ms, forty times its size in 4 KiB pages. Neither can
 // be seen from inside, so the time each kind took to populate is measured as blocks are
-// made, and the cheaper one is taken (huge pages unless 4 KiB pages cost less than half as
-// much). A kind not measured yet, or tried again now and then (the free memory a process
-// gets changes as it runs), is tried on one huge page's worth of a block only, the rest of
-// the block taking the kind chosen then; each try that finds the other kind still cheaper
-// puts the next try twice as far off. Huge pages are populated and measured one at a time.
+// made: 4 KiB pages first, huge pages only where 4 KiB pages cost enough for them to pay
+// (kHugeWorthTrying), and then the cheaper one (huge pages unless 4 KiB pages cost less
+// than half as much). A kind not measured yet, or tried again now and then (the free
+// memory a process gets changes as it runs), is tried on one huge page's worth of a block
+// only, the rest of the block taking the kind chosen then; each try that finds the other
+// kind still dearer puts the next try twice as far off. Huge pages are populated and
+// measured one at a time.
 class PageSizeChoice {
   public:
     // The other kind is tried on every this many-th part, and on every twice as many-th
@@ -27,6 +29,11 @@ class PageSizeChoice {
     static constexpr unsigned kLongestRetry = 256;
     // Huge pages are taken while they cost at most this many times what 4 KiB pages do.
     static constexpr double kHugeAdvantage = 2.0;
+    // Nanoseconds per MiB of 4 KiB pages above which huge pages are tried at all. A fresh
+    // huge page from memory the host took back has cost 20 ms, where 4 KiB pages cost
+    // 0.3–0.8 ms per MiB: they would have to spare that on some 30 MiB and more. Where each
+    // page fault is dear (2.5 ms per MiB of 4 KiB pages), a try pays for itself at once.
+    static constexpr double kHugeWorthTrying = 1.0e6;
     // A kind is tried on this much of a block (one huge page).
     static constexpr std::size_t kTryBytes = std::size_t{2} << 20;
 
@@ -42,6 +49,9 @@ class PageSizeChoice {
 
   private:
     bool hugeCheaper() const { return hugeCost_ <= kHugeAdvantage * smallCost_; }
+    // Where 4 KiB pages cost little, a try of a huge page can cost more than huge pages
+    // would ever spare: on 4 KiB pages only, until they cost more.
+    bool hugeWorthTrying() const { return smallCost_ > kHugeWorthTrying; }
 
     std::mutex mutex_;
     // Nanoseconds per MiB of each kind: averaged over its latest parts while in use, what
