@@ -30,8 +30,8 @@ class PageSizeChoice {
     // Huge pages are taken while they cost at most this many times what 4 KiB pages do.
     static constexpr double kHugeAdvantage = 2.0;
     // Nanoseconds per MiB of 4 KiB pages above which huge pages are tried at all. A fresh
-    // huge page from memory the host took back has cost 20 ms, where 4 KiB pages cost
-    // 0.3–0.8 ms per MiB: they would have to spare that on some 30 MiB and more. Where each
+    // huge page from memory the host took back has cost 20 ms, what 25–70 MiB of 4 KiB
+    // pages cost where those cost 0.3–0.8 ms per MiB: most of a load's memory. Where each
     // page fault is dear (2.5 ms per MiB of 4 KiB pages), a try pays for itself at once.
     static constexpr double kHugeWorthTrying = 1.0e6;
     // A kind is tried on this much of a block (one huge page).
