@@ -26,12 +26,12 @@ template <class T>
 inline constexpr std::size_t kPerLargeBlock = kLargeBlock / sizeof(T);
 
 // A block of `bytes` (IsLargeBlock) mapped on its own, starting at a multiple of
-// kLargeBlock, and populated: on huge pages (MADV_HUGEPAGE; on a machine where a page
-// fault is dear, one fault per 2 MiB instead of one per 4 KiB) or on 4 KiB pages, whichever
-// has cost less so far (PageSizeChoice). The part past the last whole huge page, and the
-// whole block where the kernel gives no huge pages, is populated in 4 KiB pages. A block
-// given back is kept mapped for reuse, up to 64 MiB in all, so that its pages are not
-// cleared again. Throws std::bad_alloc.
+// kLargeBlock, and populated part by part: on huge pages (MADV_HUGEPAGE; on a machine where
+// a page fault is dear, one fault per 2 MiB instead of one per 4 KiB) or on 4 KiB pages, as
+// PageSizeChoice decides from what each has cost so far. The part past the last whole huge
+// page, and the whole block where the kernel gives no huge pages, is populated in 4 KiB
+// pages. A block given back is kept mapped for reuse, up to 64 MiB in all, so that its
+// pages are not cleared again. Throws std::bad_alloc.
 void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* at, std::size_t bytes) noexcept;
 

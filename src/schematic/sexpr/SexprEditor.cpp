@@ -8,7 +8,6 @@
 
 #include "ByteSearch.h"
 #include "IoError.h"
-#include "SexprScan.h"
 #include "SexprSymbols.h"
 #include "SexprTree.h"
 
