@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "FieldText.h"
 #include "Filter.h"
+#include "Formats.h"
 #include "GridRows.h"
 
 namespace zelvane::cli {
@@ -52,7 +52,7 @@ std::optional<ColumnId> FindColumn(const Document& doc, std::string_view name) {
 std::optional<ColumnId> FindOrAddColumn(Document& doc, std::string_view name) {
     if (std::optional<ColumnId> c = FindColumn(doc, name)) return c;
     if (name.starts_with(kNamedFieldPrefix)) name.remove_prefix(kNamedFieldPrefix.size());
-    if (name.empty() || !FitsBetweenQuotes(name)) return std::nullopt;
+    if (name.empty() || !CanStoreFieldName(name)) return std::nullopt;
     return NamedColumn(doc.fieldNames().add(name));
 }
 

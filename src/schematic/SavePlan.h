@@ -10,12 +10,10 @@
 #include "FileLayer.h"
 #include "SaveTargets.h"
 #include "SheetCopy.h"
+#include "SheetEditing.h"
 #include "UserPort.h"
 
 namespace zelvane {
-
-class SexprParser;
-class SexprSharedParse;
 
 // What a save would do to one sheet file: its content now, the content the save would
 // write and the lines that differ. Computed in memory; nothing is written.
@@ -45,19 +43,19 @@ struct FilePlan {
 std::string CannotSaveText(const std::vector<FilePlan>& plans);
 std::string CannotSaveText(const FilePlan& plan);
 
-// The plan for one file that a save visits.
-// `names` names the document's named fields.
-// A .kicad_sch file is parsed with `parser`, whose memory a save keeps for its next file;
-// with `shared` and `helper`, in parts of which another thread may parse some (see
-// SexprSharedParse).
+// The plan for one file that a save visits: its new content from `editing`, shared (see
+// SheetEditing) when `shared`. `names` names the document's named fields.
 FilePlan PlanFile(const SaveTarget& target, SheetBytes now, const FieldNames& names,
-                  bool footprintsInvisible, SexprParser& parser, SexprSharedParse* shared = nullptr,
-                  SexprParser* helper = nullptr);
+                  bool footprintsInvisible, SheetEditing& editing, bool shared = false);
 
 // The plans of every sheet file a save would visit now (those with a modified component),
 // in the order the save visits them, whether or not their bytes change. The footprint
 // check box is read from `port`; no message is shown and nothing is marked. Throws
 // IoError when a file cannot be read or no longer exists.
+std::vector<FilePlan> PlanSave(const Document& doc, UserPort& port, FileLayer& fs,
+                               SheetEditing& editing);
+// The same with a SheetEditing for every format (defined where the formats are put
+// together).
 std::vector<FilePlan> PlanSave(const Document& doc, UserPort& port, FileLayer& fs);
 std::vector<FilePlan> PlanSave(const Document& doc, UserPort& port);
 

@@ -39,8 +39,4 @@ void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
     LoadLegacySheet(doc, port, FN);
 }
 
-void LoadSheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead) {
-    LoadLegacySheet(doc, port, FN, ahead);
-}
-
 }  // namespace zelvane

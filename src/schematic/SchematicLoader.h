@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Document.h"
-#include "FileReadAhead.h"
 #include "UserPort.h"
 
 namespace zelvane {
@@ -18,11 +17,7 @@ inline constexpr const char* kLoaderTitle = "Zelvane: error reading sheet";
 // `port`. A file-system failure while an existing file is opened or read throws IoError;
 // the records read until then stay in the lists.
 //
-// The files are read ahead on a second thread where the machine has one (FileReadAhead).
+// The files are read ahead on a second thread where the machine has one.
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN);
-
-// As above, with the files that `ahead` has read ahead of `FN` (nullptr: every file is
-// read in turn).
-void LoadSheet(Document& doc, UserPort& port, const std::string& FN, FileReadAhead* ahead);
 
 }  // namespace zelvane

@@ -13,11 +13,8 @@
 #include <vector>
 
 #include "IoError.h"
-#include "PosixFileLayer.h"
 #include "ReplacementFile.h"
 #include "SavePlan.h"
-#include "SexprSharedParse.h"
-#include "SexprTree.h"
 
 namespace zelvane {
 
@@ -43,7 +40,8 @@ constexpr std::size_t kPlannedAside = std::size_t{256} * 1024;
 
 class Saver {
   public:
-    Saver(Document& doc, UserPort& port, FileLayer& fs) : doc_(doc), port_(port), fs_(fs) {}
+    Saver(Document& doc, UserPort& port, FileLayer& fs, SheetEditing& editing)
+        : doc_(doc), port_(port), fs_(fs), editing_(editing) {}
     SaveResult run();
 
   private:
@@ -78,13 +76,9 @@ class Saver {
     UserPort& port_;
     FileLayer& fs_;
     std::vector<SaveTarget> targets_;
-    SexprParser parser_;  // for .kicad_sch files, one after another
-    // A large file planned on a second thread is parsed in parts, some of them here while
-    // this thread waits for its plan.
-    SexprParser helper_;
-    std::mutex planMutex_;
-    std::condition_variable planChanged_;
-    SexprSharedParse shared_{planMutex_, planChanged_};
+    // A large file planned on a second thread is edited in parts, some of them here while
+    // this thread waits for its plan; planDone_ is guarded by the editing's mutex.
+    SheetEditing& editing_;
     bool planDone_ = false;
     // Per target: the file as the user agreed to overwrite it, when it was asked about.
     std::vector<std::optional<FileStamp>> confirmed_;
@@ -178,8 +172,8 @@ bool Saver::planRound() {
         SheetBytes now = readTarget(i);
         const bool aside = twoThreads && now.bytes.size() >= kPlannedAside;
         auto plan = [&, now = std::move(now)]() mutable {
-            return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, parser_,
-                            aside ? &shared_ : nullptr, &helper_);
+            return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, editing_,
+                            aside);
         };
         FilePlan planned;
         if (aside) {
@@ -212,7 +206,7 @@ bool Saver::planRound() {
 FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
                           std::size_t nextTarget) {
     {
-        std::lock_guard lock(planMutex_);
+        std::lock_guard lock(editing_.mutex());
         planDone_ = false;
     }
     // Should the write fail, the future's destructor waits for the plan.
@@ -221,10 +215,10 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
             Saver& saver;
             ~Done() {
                 {
-                    std::lock_guard lock(saver.planMutex_);
+                    std::lock_guard lock(saver.editing_.mutex());
                     saver.planDone_ = true;
                 }
-                saver.planChanged_.notify_all();
+                saver.editing_.changed().notify_all();
             }
         } done{*this};
         return plan();
@@ -232,10 +226,10 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
     writeTemporary(toWrite);
     readAhead(nextTarget);
     {
-        std::unique_lock lock(planMutex_);
+        std::unique_lock lock(editing_.mutex());
         do {
-            planChanged_.wait(lock, [this] { return planDone_ || shared_.open(); });
-        } while (!planDone_ && shared_.help(lock));
+            editing_.changed().wait(lock, [this] { return planDone_ || editing_.open(); });
+        } while (!planDone_ && editing_.help(lock));
     }
     return next.get();
 }
@@ -344,13 +338,8 @@ void Saver::syncFolders() {
 
 }  // namespace
 
-SaveResult SaveSchematics(Document& doc, UserPort& port, FileLayer& fs) {
-    return Saver(doc, port, fs).run();
-}
-
-SaveResult SaveSchematics(Document& doc, UserPort& port) {
-    PosixFileLayer fs;
-    return SaveSchematics(doc, port, fs);
+SaveResult SaveSchematics(Document& doc, UserPort& port, FileLayer& fs, SheetEditing& editing) {
+    return Saver(doc, port, fs, editing).run();
 }
 
 }  // namespace zelvane

@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "FileLayer.h"
+#include "SheetEditing.h"
 #include "UserPort.h"
 
 namespace zelvane {
@@ -48,5 +49,9 @@ SaveResult SaveSchematics(Document& doc, UserPort& port);
 
 // The same through `fs`, which makes every file-system call.
 SaveResult SaveSchematics(Document& doc, UserPort& port, FileLayer& fs);
+
+// The same with the new contents from `editing`; the two above take a SheetEditing for
+// every format (defined where the formats are put together).
+SaveResult SaveSchematics(Document& doc, UserPort& port, FileLayer& fs, SheetEditing& editing);
 
 }  // namespace zelvane

@@ -1,7 +1,7 @@
 #include "BulkEdit.h"
 
 #include "EditStep.h"
-#include "FieldText.h"
+#include "Formats.h"
 
 namespace zelvane {
 
@@ -15,11 +15,11 @@ std::string Count(long n, const char* one, const char* many) {
 }  // namespace
 
 bool IsStorableFieldText(std::string_view text) {
-    return FitsBetweenQuotes(text);
+    return CanStoreFieldText(SchematicFormat::Legacy, text);
 }
 
 bool IsStorableFieldText(const Document& doc, std::string_view text) {
-    return doc.format() == SchematicFormat::Sexpr || IsStorableFieldText(text);
+    return CanStoreFieldText(doc.format(), text);
 }
 
 bool ShowsAComponent(const GridRows& grid, const CellRect& sel) {

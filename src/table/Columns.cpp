@@ -1,6 +1,6 @@
 #include "Columns.h"
 
-#include "FieldText.h"
+#include "Formats.h"
 
 namespace zelvane {
 
@@ -29,7 +29,7 @@ std::vector<std::size_t> NamedFieldCounts(const Document& doc) {
 
 std::string NewFieldNameRefusal(std::string_view name) {
     if (name.empty()) return kEmptyFieldName;
-    if (!FitsBetweenQuotes(name)) return kUnstorableFieldName;
+    if (!CanStoreFieldName(name)) return kUnstorableFieldName;
     for (const char* title : kColumnTitles)
         if (SameLetters(name, title))
             return "\"" + std::string(title) + "\" is the title of one of the six columns; " +

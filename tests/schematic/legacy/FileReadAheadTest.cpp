@@ -11,6 +11,7 @@
 #include "FakeUserPort.h"
 #include "FieldText.h"
 #include "FileReadAhead.h"
+#include "LegacyLoader.h"
 #include "LegacySheetFiles.h"
 #include "LineReader.h"
 #include "LoadOutcome.h"
@@ -45,7 +46,7 @@ LoadOutcome Load(const TestHierarchy& h, std::size_t budget) {
     return LoadAndRecord(h.dir, h.boxes, [&](Document& doc, FakeUserPort& port) {
         std::optional<FileReadAhead> ahead;
         if (budget > 0) ahead.emplace(h.root, budget);
-        LoadSheet(doc, port, h.root, ahead ? &*ahead : nullptr);
+        LoadLegacySheet(doc, port, h.root, ahead ? &*ahead : nullptr);
     });
 }
 
