@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -170,4 +172,65 @@ TEST_F(ReviewTest, TheReviewListsEveryChangedFieldAboveTheDiff) {
     EXPECT_EQ(review()->lChangeCount->text(), "1 field of 1 component in 1 file");
     EXPECT_EQ(review()->tvChanges->model()->index(0, 3).data(), "33k");  // as the save left it
     review()->close();
+}
+
+namespace {
+
+// The window on a copy of tests/data/sexpr in CR LF.
+class SexprReviewTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"root.kicad_sch", "amp.kicad_sch"}) {
+            std::string crlf;
+            for (char c : ReadFile(DataFile(std::string("sexpr/") + name))) {
+                if (c == '\n') crlf += '\r';
+                crlf += c;
+            }
+            dir.write(name, crlf);
+        }
+        start("root.kicad_sch", dir.path());
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+// A .kicad_sch row takes a paste, an undo and a redo as a legacy one does, and the review
+// shows the one value that the save then changes, in place, every CR LF kept.
+TEST_F(SexprReviewTest, PasteUndoReviewAndSaveChangeOnlyTheValuesBytes) {
+    const std::string amp = ReadFile(dir.file("amp.kicad_sch"));
+    const int c1 = rowOf("C1");
+    ASSERT_GT(c1, 0);
+    selectBlock(4, c1, 4, c1);  // C1's footprint: the symbol that C2 uses too
+    QGuiApplication::clipboard()->setText("Capacitor_SMD:C_0805_2012Metric\n");
+    win->sgGrid->setFocus();
+    press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(red());
+    EXPECT_EQ(cell(4, rowOf("C2")), "Capacitor_SMD:C_0805_2012Metric");
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(cell(4, rowOf("C2")), "Capacitor_SMD:C_0603_1608Metric");
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(red());
+
+    press(Qt::Key_D, Qt::ControlModifier);
+    TfmReview* fm = win->findChild<TfmReview*>("fmReview");
+    ASSERT_TRUE(fm);
+    const std::string text = fm->reviewBytes();
+    EXPECT_TRUE(text.starts_with("=== amp.kicad_sch ===\n")) << text;
+    EXPECT_NE(text.find("\n-    (property \"Footprint\" \"Capacitor_SMD:C_0603_1608Metric\"" +
+                        std::string(" (at 30 30 0)\r\n")),
+              std::string::npos)
+        << text;
+    QTest::mouseClick(fm->btSave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(red());
+    std::string expected = amp;
+    const std::string from = "\"Capacitor_SMD:C_0603_1608Metric\"";
+    ASSERT_EQ(expected.find(from), expected.rfind(from));
+    expected.replace(expected.find(from), from.size(), "\"Capacitor_SMD:C_0805_2012Metric\"");
+    const std::string saved = ReadFile(dir.file("amp.kicad_sch"));
+    EXPECT_EQ(saved, expected);
+    const std::string diff = text.substr(text.find('\n') + 1, text.size() - text.find('\n') - 2);
+    EXPECT_EQ(ApplyUnifiedDiff(amp, diff), saved);
 }

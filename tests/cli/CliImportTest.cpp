@@ -485,3 +485,53 @@ TEST(CliImport, NamedFieldsCalledLikeKeyColumnsExportAndImportAgain) {
     EXPECT_NE(ReadFile(w.dir.file("root.sch")).find("F 4 \"a2\" H 0 0 50  0001 C CNN \"Id\""),
               std::string::npos);
 }
+
+// A .kicad_sch hierarchy: each row's Id is its sheet use's path and the symbol's uuid, and
+// an import writes only the bytes of the cells edited, a field new to a symbol added in the
+// file's own layout.
+TEST(CliImport, AKiCad6AndLaterHierarchyImportsByItsIds) {
+    TempDir dir, table;
+    fs::copy(DataFile("sexpr"), dir.path(), fs::copy_options::recursive);
+    const CliResult exported =
+        RunCli(dir.path(), {"export", "root.kicad_sch", table.file("t.csv"), "-q"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    DelimitedTable t;
+    std::string error;
+    ASSERT_TRUE(ReadDelimited(ReadFile(table.file("t.csv")), ',', t, error)) << error;
+    Rows& rows = t.rows;
+    ASSERT_EQ(rows[0].back(), "MPN");
+    EXPECT_EQ(rows.size(), 6u);  // header, R1, and the two uses of each symbol of amp.kicad_sch
+    const std::string leftU1 =
+        "/22222222-0000-0000-0000-00000000000a/cccccccc-0000-0000-0000-000000000002";
+    const std::string rightU1 =
+        "/22222222-0000-0000-0000-00000000000b/cccccccc-0000-0000-0000-000000000002";
+    RowById(rows, "/aaaaaaaa-0000-0000-0000-000000000001")[kValue] = "4k7";
+    RowById(rows, leftU1).back() = "TL072CDR";
+    RowById(rows, rightU1).back() = "TL072CDR";
+    std::string text;
+    for (const auto& row : rows) AppendDelimitedRow(text, {row.begin(), row.end()}, kCsvFormat);
+    const std::string file = table.write("t.csv", text);
+    const std::string root = ReadFile(dir.file("root.kicad_sch"));
+    const std::string amp = ReadFile(dir.file("amp.kicad_sch"));
+
+    const CliResult run = RunCli(dir.path(), {"import", "root.kicad_sch", file, "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ChangedLines(root, ReadFile(dir.file("root.kicad_sch"))),
+              (std::vector<std::string>{"25:     (property \"Value\" \"4k7\" (at 52.07 52.07 0)"}));
+    std::string expected = amp;
+    const std::string after =
+        "(property \"Datasheet\" \"\" (at 60 30 0)\n"
+        "      (effects (font (size 1.27 1.27)) hide)\n"
+        "    )\n";
+    ASSERT_NE(expected.find(after), std::string::npos);
+    expected.insert(expected.find(after) + after.size(),
+                    "    (property \"MPN\" \"TL072CDR\" (at 60 30 0)\n"
+                    "      (effects (font (size 1.27 1.27)) hide)\n"
+                    "    )\n");
+    EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch")), expected);
+    EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch.zlvsav")), amp);
+
+    const auto saved = FolderContents(dir.path());
+    EXPECT_EQ(RunCli(dir.path(), {"import", "root.kicad_sch", file, "-q"}).status, 0);
+    EXPECT_EQ(FolderContents(dir.path()), saved);
+}
