@@ -8,7 +8,7 @@ namespace zelvane {
 // A failure reported by the file system. It ends the command that met it and is shown
 // to the user by the program's generic error report.
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(const std::string& what) : std::runtime_error(what) {}
 
     // "<action> <file>: <system text for errnum>"

@@ -14,8 +14,6 @@ RecordText::RecordText(std::string_view text) {
     size_ = text.size() | kOwned;
 }
 
-
-
 // The new bytes are copied before the old ones are given back: `text` may view them.
 RecordText& RecordText::operator=(std::string_view text) {
     RecordText copy(text);

@@ -7,7 +7,9 @@
 
 namespace zelvane {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 CompiledFilter::CompiledFilter(std::string_view filt) : pattern_(filt) {
     std::transform(pattern_.begin(), pattern_.end(), pattern_.begin(), UpperAscii);

@@ -10,13 +10,13 @@ namespace zelvane {
 // only. A filter with "?", "*" or "#" must match the whole field (Match); any other
 // filter must occur in it as a substring.
 class CompiledFilter {
-public:
+  public:
     explicit CompiledFilter(std::string_view filt);
 
     // True when the component is to be left out because of this filter.
     bool excludes(std::string_view where) const;
 
-private:
+  private:
     std::string pattern_;  // upper-cased filter text
     bool wildcard_ = false;
     // Position in pattern_ of its first byte that is not a letter, which folding leaves

@@ -5,7 +5,9 @@
 namespace zelvane {
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 }  // namespace
 
 bool Match(std::string_view ST, std::string_view REG) {
