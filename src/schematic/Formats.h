@@ -16,7 +16,8 @@ std::unique_ptr<SheetEditing> NewSheetEditing();
 
 // True when a field of a file in `format` can hold `text` and read it back as itself: a
 // .kicad_sch value holds any text (every byte that needs it is escaped); a legacy field
-// holds a text without line breaks whose quotes and final backslash are escaped.
+// one with no line end, no quote that is not escaped and no final backslash, which would
+// escape the closing quote.
 bool CanStoreFieldText(SchematicFormat format, std::string_view text);
 
 // True when a new field named `name` could be written into files of either format, so that
