@@ -122,6 +122,7 @@ class FaultyFileLayer : public PosixFileLayer {
 
 // root.sch refers to b.sch and sub/c.sch, and each holds one edited component. b.sch is
 // large. The save visits sub/c.sch, b.sch and root.sch in this order (the sheet list's).
+// The same three files as .kicad_sch files, for the same save of the other format.
 struct ThreeFiles {
     SaveSession s;
     struct File {
@@ -130,7 +131,23 @@ struct ThreeFiles {
     std::vector<File> files;
     const std::string oldBackup = "an older backup\n";
 
-    ThreeFiles() {
+    explicit ThreeFiles(SchematicFormat format = SchematicFormat::Legacy) {
+        if (format == SchematicFormat::Legacy)
+            writeLegacy();
+        else
+            writeSexpr();
+        for (const File& f : files) {
+            s.write(f.name, f.before);
+            s.write(f.name + ".zlvsav", oldBackup);
+        }
+        s.load(files.back().name);
+        s.edit("R1", 1, "1k");
+        s.edit("C1", 1, "2n");
+        s.edit("R3", 1, "33");
+        s.port.logLines.clear();
+    }
+
+    void writeLegacy() {
         std::string filler;
         for (int i = 0; i < 12000; ++i)
             filler += "Text Notes 1000 " + std::to_string(i) + " 0    60   ~ 0\nfiller\n";
@@ -146,15 +163,36 @@ struct ThreeFiles {
             {"b.sch", kHeader + filler + value("C1", "1n"), kHeader + filler + value("C1", "2n")},
             {"root.sch", kHeader + value("R1", "10k") + sheets,
              kHeader + value("R1", "1k") + sheets}};
-        for (const File& f : files) {
-            s.write(f.name, f.before);
-            s.write(f.name + ".zlvsav", oldBackup);
-        }
-        s.load("root.sch");
-        s.edit("R1", 1, "1k");
-        s.edit("C1", 1, "2n");
-        s.edit("R3", 1, "33");
-        s.port.logLines.clear();
+    }
+
+    // Large enough for its plan to be parsed in parts on two threads.
+    void writeSexpr() {
+        const std::string head = "(kicad_sch (version 20230121) (generator eeschema)\n";
+        std::string filler;
+        for (int i = 0; i < 12000; ++i)
+            filler += "  (text \"filler " + std::to_string(i) + "\" (at 10 " + std::to_string(i) +
+                      " 0))\n";
+        auto symbol = [](const char* ref, const char* text, const char* uuid) {
+            return std::string("  (symbol (lib_id \"Device:R\") (at 0 0 0) (unit 1)\n") +
+                   "    (uuid " + uuid + ")\n    (property \"Reference\" \"" + ref +
+                   "\" (at 0 0 0))\n    (property \"Value\" \"" + text + "\" (at 0 0 0))\n  )\n";
+        };
+        const std::string sheets =
+            "  (sheet (at 0 0) (size 10 10) (uuid 22222222-0000-0000-0000-00000000000b)\n"
+            "    (property \"Sheetname\" \"B\" (at 0 0 0))\n"
+            "    (property \"Sheetfile\" \"b.kicad_sch\" (at 0 0 0)))\n"
+            "  (sheet (at 0 0) (size 10 10) (uuid 22222222-0000-0000-0000-00000000000c)\n"
+            "    (property \"Sheetname\" \"C\" (at 0 0 0))\n"
+            "    (property \"Sheetfile\" \"sub/c.kicad_sch\" (at 0 0 0)))\n";
+        const char* const r3 = "aaaaaaaa-0000-0000-0000-000000000003";
+        const char* const c1 = "aaaaaaaa-0000-0000-0000-0000000000c1";
+        const char* const r1 = "aaaaaaaa-0000-0000-0000-000000000001";
+        files = {{"sub/c.kicad_sch", head + symbol("R3", "3", r3) + ")\n",
+                  head + symbol("R3", "33", r3) + ")\n"},
+                 {"b.kicad_sch", head + filler + symbol("C1", "1n", c1) + ")\n",
+                  head + filler + symbol("C1", "2n", c1) + ")\n"},
+                 {"root.kicad_sch", head + symbol("R1", "10k", r1) + sheets + ")\n",
+                  head + symbol("R1", "1k", r1) + sheets + ")\n"}};
     }
 
     // Which version `content` is, in a word: large files are compared without diffs.
@@ -217,13 +255,12 @@ bool Contains(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-// Every call of every kind that a three-file save makes is failed in turn. Before the
-// first file is swapped in, a failure leaves everything as it was; during the swaps the
-// report names the files saved and those not; after them only the folder sync can fail.
-TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
+namespace {
+
+void EveryFailingStep(SchematicFormat format) {
     FaultyFileLayer counter;
     {
-        ThreeFiles t;
+        ThreeFiles t(format);
         t.s.save(&counter);
         ASSERT_EQ(t.now(t.files[1]), "new");
     }
@@ -232,7 +269,7 @@ TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
         for (int nth = 1; nth <= count; ++nth) {
             SCOPED_TRACE(std::string(Name(op)) + " #" + std::to_string(nth));
             const int err = op == Op::Write ? ENOSPC : EIO;
-            ThreeFiles t;
+            ThreeFiles t(format);
             FaultyFileLayer layer;
             layer.failAt(op, nth, err);
 
@@ -268,6 +305,19 @@ TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
         }
     }
     EXPECT_GT(failures, 20);
+}
+
+}  // namespace
+
+// Every call of every kind that a three-file save makes is failed in turn, in each format.
+// Before the first file is swapped in, a failure leaves everything as it was; during the
+// swaps the report names the files saved and those not; after them only the folder sync
+// can fail.
+TEST(SaverFaults, EveryFailingStepLeavesCompleteFilesAndASecondSaveSucceeds) {
+    for (const SchematicFormat format : {SchematicFormat::Legacy, SchematicFormat::Sexpr}) {
+        SCOPED_TRACE(format == SchematicFormat::Legacy ? "legacy" : ".kicad_sch");
+        EveryFailingStep(format);
+    }
 }
 
 // A failure in the second swap: the first file stays saved, the others keep their
