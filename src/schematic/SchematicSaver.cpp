@@ -4,12 +4,13 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "IoError.h"
@@ -42,6 +43,9 @@ class Saver {
   public:
     Saver(Document& doc, UserPort& port, FileLayer& fs, SheetEditing& editing)
         : doc_(doc), port_(port), fs_(fs), editing_(editing) {}
+    ~Saver();
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
     SaveResult run();
 
   private:
@@ -65,6 +69,7 @@ class Saver {
     void writeTemporary(std::optional<ToWrite>& toWrite);
     FilePlan planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
                        std::size_t nextTarget);
+    void runPlanner();
     void reportUnknown(std::size_t target, const FilePlan& plan);
     bool confirm(bool again) const;
     void finishAll();
@@ -77,9 +82,17 @@ class Saver {
     FileLayer& fs_;
     std::vector<SaveTarget> targets_;
     // A large file planned on a second thread is edited in parts, some of them here while
-    // this thread waits for its plan; planDone_ is guarded by the editing's mutex.
+    // this thread waits for its plan. The thread serves every large file of the save: with
+    // a thread started for each file, saves of 40 files of 2.4 MB and of 1,000 of 0.5 MB
+    // took a third longer. What it shares with this thread is guarded by the editing's
+    // mutex.
     SheetEditing& editing_;
+    std::thread planner_;
+    std::function<FilePlan()> job_;  // the plan it is to make next
+    std::optional<FilePlan> planned_;
+    std::exception_ptr planFault_;
     bool planDone_ = false;
+    bool stopPlanner_ = false;
     // Per target: the file as the user agreed to overwrite it, when it was asked about.
     std::vector<std::optional<FileStamp>> confirmed_;
     std::vector<std::optional<std::vector<std::string>>> reported_;  // blocks without record
@@ -205,33 +218,74 @@ bool Saver::planRound() {
 // of its parse until the plan is done.
 FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
                           std::size_t nextTarget) {
+    if (!planner_.joinable()) {
+        try {
+            planner_ = std::thread(&Saver::runPlanner, this);
+        } catch (const std::system_error&) {  // no thread to be had: planned here
+            writeTemporary(toWrite);
+            return plan();
+        }
+    }
     {
         std::lock_guard lock(editing_.mutex());
+        job_ = std::move(plan);
         planDone_ = false;
     }
-    // Should the write fail, the future's destructor waits for the plan.
-    std::future<FilePlan> next = std::async(std::launch::async, [this, &plan] {
-        struct Done {
-            Saver& saver;
-            ~Done() {
-                {
-                    std::lock_guard lock(saver.editing_.mutex());
-                    saver.planDone_ = true;
-                }
-                saver.editing_.changed().notify_all();
-            }
-        } done{*this};
-        return plan();
-    });
+    editing_.changed().notify_all();
+    // Also when the write fails: the plan reads bytes and a target that live only as long
+    // as the round.
+    struct WaitForPlan {
+        Saver& saver;
+        ~WaitForPlan() {
+            std::unique_lock lock(saver.editing_.mutex());
+            saver.editing_.changed().wait(lock, [this] { return saver.planDone_; });
+        }
+    } waitForPlan{*this};
     writeTemporary(toWrite);
     readAhead(nextTarget);
-    {
-        std::unique_lock lock(editing_.mutex());
-        do {
-            editing_.changed().wait(lock, [this] { return planDone_ || editing_.open(); });
-        } while (!planDone_ && editing_.help(lock));
+    std::unique_lock lock(editing_.mutex());
+    do {
+        editing_.changed().wait(lock, [this] { return planDone_ || editing_.open(); });
+    } while (!planDone_ && editing_.help(lock));
+    if (planFault_) std::rethrow_exception(std::exchange(planFault_, nullptr));
+    FilePlan planned = std::move(*planned_);
+    planned_.reset();
+    return planned;
+}
+
+// The planning thread: one plan after another, until the save ends.
+void Saver::runPlanner() {
+    std::unique_lock lock(editing_.mutex());
+    for (;;) {
+        editing_.changed().wait(lock, [this] { return stopPlanner_ || job_; });
+        if (stopPlanner_) return;
+        std::function<FilePlan()> job = std::move(job_);
+        job_ = nullptr;
+        lock.unlock();
+        std::optional<FilePlan> planned;
+        std::exception_ptr fault;
+        try {
+            planned = job();
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        job = nullptr;  // the file's bytes, if the plan did not take them
+        lock.lock();
+        planned_ = std::move(planned);
+        planFault_ = fault;
+        planDone_ = true;
+        editing_.changed().notify_all();
     }
-    return next.get();
+}
+
+Saver::~Saver() {
+    if (!planner_.joinable()) return;
+    {
+        std::lock_guard lock(editing_.mutex());
+        stopPlanner_ = true;
+    }
+    editing_.changed().notify_all();
+    planner_.join();
 }
 
 // The bytes of a file to plan: those read ahead for it, or read now. A read ahead that
