@@ -31,7 +31,9 @@ class AnyFormatEditing final : public SheetEditing {
         return EditSexprSheet(bytes, top, target.blocks, names, fileName, error, line,
                               target.oldInstances);
     }
+    bool hasParts(std::string_view bytes) const override { return LooksLikeSexprSchematic(bytes); }
     bool open() const override { return shared_.open(); }
+    std::size_t partsTaken() const override { return shared_.partsTaken(); }
     bool help(std::unique_lock<std::mutex>& lock) override { return shared_.help(lock); }
 
   private:

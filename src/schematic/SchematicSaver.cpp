@@ -67,8 +67,8 @@ class Saver {
     SheetBytes readTarget(std::size_t target);
     void readAhead(std::size_t target);
     void writeTemporary(std::optional<ToWrite>& toWrite);
-    FilePlan planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
-                       std::size_t nextTarget);
+    FilePlan planAside(std::function<FilePlan()> plan, bool inParts,
+                       std::optional<ToWrite>& toWrite, std::size_t nextTarget);
     void runPlanner();
     void reportUnknown(std::size_t target, const FilePlan& plan);
     bool confirm(bool again) const;
@@ -184,13 +184,14 @@ bool Saver::planRound() {
         const SaveTarget& target = targets_[i];
         SheetBytes now = readTarget(i);
         const bool aside = twoThreads && now.bytes.size() >= kPlannedAside;
+        const bool inParts = aside && editing_.hasParts(now.bytes);
         auto plan = [&, now = std::move(now)]() mutable {
             return PlanFile(target, std::move(now), doc_.fieldNames(), hideFootprints, editing_,
                             aside);
         };
         FilePlan planned;
         if (aside) {
-            planned = planAside(std::move(plan), toWrite, i + 1);
+            planned = planAside(std::move(plan), inParts, toWrite, i + 1);
         } else {
             writeTemporary(toWrite);
             planned = plan();
@@ -214,10 +215,11 @@ bool Saver::planRound() {
     return blocked_.empty() && unconfirmed_.empty();
 }
 
-// Plans a file on a second thread while the file before it is written, then takes parts
-// of its parse until the plan is done.
-FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>& toWrite,
-                          std::size_t nextTarget) {
+// Plans a file on a second thread while the file before it is written, and takes parts of
+// its parse. A plan made in parts is helped with first, while its parts are to be had; the
+// write and the next read then run beside the rest of the plan, which one thread makes.
+FilePlan Saver::planAside(std::function<FilePlan()> plan, bool inParts,
+                          std::optional<ToWrite>& toWrite, std::size_t nextTarget) {
     if (!planner_.joinable()) {
         try {
             planner_ = std::thread(&Saver::runPlanner, this);
@@ -226,10 +228,12 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
             return plan();
         }
     }
+    std::size_t taken = 0;  // edits whose parts were all taken before this one
     {
         std::lock_guard lock(editing_.mutex());
         job_ = std::move(plan);
         planDone_ = false;
+        taken = editing_.partsTaken();
     }
     editing_.changed().notify_all();
     // Also when the write fails: the plan reads bytes and a target that live only as long
@@ -241,6 +245,16 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, std::optional<ToWrite>
             saver.editing_.changed().wait(lock, [this] { return saver.planDone_; });
         }
     } waitForPlan{*this};
+    if (inParts) {
+        std::unique_lock lock(editing_.mutex());
+        for (;;) {
+            editing_.changed().wait(lock, [&] {
+                return planDone_ || editing_.open() || editing_.partsTaken() != taken;
+            });
+            if (planDone_ || editing_.partsTaken() != taken) break;
+            editing_.help(lock);
+        }
+    }
     writeTemporary(toWrite);
     readAhead(nextTarget);
     std::unique_lock lock(editing_.mutex());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,8 +32,13 @@ class SheetEditing {
                            const FieldNames& names, bool footprintsInvisible,
                            const std::string& fileName, bool shared) = 0;
 
+    // Whether a shared edit of a file with these bytes is worked on in parts.
+    virtual bool hasParts(std::string_view bytes) const = 0;
     // With mutex() held: a part of a shared edit waits for a thread to take it.
     virtual bool open() const = 0;
+    // With mutex() held: how many shared edits have had all their parts taken, so that a
+    // helper can tell when no more parts of the edit it helps will open.
+    virtual std::size_t partsTaken() const = 0;
     // With mutex() held by `lock`: works on the next part, unlocking meanwhile; false when
     // no part is open.
     virtual bool help(std::unique_lock<std::mutex>& lock) = 0;

@@ -23,11 +23,19 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
             own.parsePart(text, part);
             lock.lock();
         }
+        ++partsTaken_;
+        changed_.notify_all();
         SpinThenWait(lock, changed_, [this] { return helping_ == 0; });
         parts_ = nullptr;
         helper_ = nullptr;
         lock.unlock();
         if (const SexprNode* top = own.joinParts(text, parts)) return top;
+    } else {
+        {
+            std::lock_guard lock(mutex_);
+            ++partsTaken_;
+        }
+        changed_.notify_all();
     }
     return own.parse(text, error, errorLine, SexprDetail::Schematic);
 }

@@ -34,6 +34,9 @@ class SexprSharedParse {
 
     // With the mutex held: a part waits for a thread to take it.
     bool open() const { return parts_ && next_ < parts_->size(); }
+    // With the mutex held: how many parses have had all their parts taken (or had none),
+    // so that a helper can tell when no more parts of a parse will open.
+    std::size_t partsTaken() const { return partsTaken_; }
     // With the mutex held by `lock`: parses the next part, unlocking meanwhile; false when no
     // part is open. One thread at a time helps: the parts it takes share one parser.
     bool help(std::unique_lock<std::mutex>& lock);
@@ -45,6 +48,7 @@ class SexprSharedParse {
     std::vector<SexprParser::Part>* parts_ = nullptr;
     std::size_t next_ = 0;     // the next part nobody parses yet
     std::size_t helping_ = 0;  // parts being parsed by help()
+    std::size_t partsTaken_ = 0;
     SexprParser* helper_ = nullptr;
 };
 
