@@ -215,9 +215,9 @@ bool Saver::planRound() {
     return blocked_.empty() && unconfirmed_.empty();
 }
 
-// Plans a file on a second thread while the file before it is written, and takes parts of
-// its parse. A plan made in parts is helped with first, while its parts are to be had; the
-// write and the next read then run beside the rest of the plan, which one thread makes.
+// Plans a file on a second thread while the file before it is written. A plan made in parts
+// is helped with first, while its parts are to be had; the write and the next read then run
+// beside the rest of the plan, which one thread makes.
 FilePlan Saver::planAside(std::function<FilePlan()> plan, bool inParts,
                           std::optional<ToWrite>& toWrite, std::size_t nextTarget) {
     if (!planner_.joinable()) {
@@ -258,9 +258,7 @@ FilePlan Saver::planAside(std::function<FilePlan()> plan, bool inParts,
     writeTemporary(toWrite);
     readAhead(nextTarget);
     std::unique_lock lock(editing_.mutex());
-    do {
-        editing_.changed().wait(lock, [this] { return planDone_ || editing_.open(); });
-    } while (!planDone_ && editing_.help(lock));
+    editing_.changed().wait(lock, [this] { return planDone_; });
     if (planFault_) std::rethrow_exception(std::exchange(planFault_, nullptr));
     FilePlan planned = std::move(*planned_);
     planned_.reset();
