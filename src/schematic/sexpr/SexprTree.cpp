@@ -147,19 +147,18 @@ class Parser {
     void runPart(SexprParser::Part& part);
 
   private:
-    // A list being read: where it begins, where its items start among the pending ones,
-    // what it is, and whether its head has been seen.
+    // A list being read: where it begins, where its items start among the pending ones, and
+    // what it is.
     struct Open {
         std::size_t begin;
         std::size_t firstPending;
         ListKind kind;
-        bool decided;
     };
 
     bool lists();
     bool items(std::vector<Open>& open, std::size_t until);
     bool atom(SexprNode& out);
-    bool decide(std::vector<Open>& open, std::string_view head);
+    bool child(std::vector<Open>& open);
     bool close(std::vector<Open>& open, std::size_t end);
     void skipBlanks() {
         while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
@@ -230,9 +229,9 @@ void Parser::runPart(SexprParser::Part& part) {
         skipBlanks();
         if (pos_ >= text_.size() || text_[pos_] != '(') return;
         part.rootBegin = pos_;
-        open.push_back({pos_++, base, ListKind::File, true});
+        open.push_back({pos_++, base, ListKind::File});
     } else {
-        open.push_back({part.from, base, ListKind::File, true});
+        open.push_back({part.from, base, ListKind::File});
     }
     // The top list's ')' ends the part rather than closing the list over this part's items.
     inPart_ = true;
@@ -251,18 +250,32 @@ void Parser::runPart(SexprParser::Part& part) {
     part.ok = true;
 }
 
-// The innermost open list has met its first item: with `head` (empty when that item is a
-// list) it is opened or passed over up to its end. False when the bytes end before it does.
-bool Parser::decide(std::vector<Open>& open, std::string_view head) {
-    Open& list = open.back();
-    list.decided = true;
-    list.kind = KindOf(open[open.size() - 2].kind, head);
-    if (list.kind != ListKind::Skipped) return true;
+// A list that begins at `pos_` inside the innermost open one, in a schematic parse: its head
+// (its first item when that is an atom) tells whether it is opened, the head its first
+// pending item, or passed over up to its end and kept as a list without items.
+bool Parser::child(std::vector<Open>& open) {
+    const std::size_t begin = pos_++;
+    skipBlanks();
+    if (pos_ >= text_.size()) return fail(begin, "a list is not closed");
+    SexprNode head;
+    const char c = text_[pos_];
+    const bool atomHead = c != '(' && c != ')';
+    if (atomHead && !atom(head)) return false;
+    const ListKind kind = KindOf(open.back().kind, atomHead ? head.raw(text_) : std::string_view{});
+    if (kind != ListKind::Skipped) {
+        open.push_back({begin, pending_.size(), kind});
+        pending_.push_back(head);
+        return true;
+    }
     const std::size_t end = EndOfSkippedList(text_, pos_);
     if (end == std::string_view::npos) return fail(pos_, "a list is not closed");
     pos_ = end;
-    pending_.resize(list.firstPending);  // a passed-over list keeps no items
-    return close(open, end);
+    SexprNode node;
+    node.list = true;
+    node.begin = static_cast<std::uint32_t>(begin);
+    node.end = static_cast<std::uint32_t>(end);
+    pending_.push_back(node);
+    return true;
 }
 
 // The innermost open list ends at `end`: its items go to the tree side by side, and the list
@@ -292,7 +305,7 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
 bool Parser::lists() {
     std::vector<Open> open;
     const ListKind rootKind = detail_ == SexprDetail::Whole ? ListKind::Any : ListKind::File;
-    open.push_back({pos_++, 0, rootKind, true});
+    open.push_back({pos_++, 0, rootKind});
     return items(open, std::string_view::npos);
 }
 
@@ -314,18 +327,15 @@ bool Parser::items(std::vector<Open>& open, std::size_t until) {
             continue;
         }
         if (c == '(') {
-            if (!open.back().decided) {  // a list without a head is nothing a schematic reads
-                const std::size_t depth = open.size();
-                if (!decide(open, {})) return false;
-                if (open.size() < depth) continue;  // passed over
-            }
-            open.push_back({pos_++, pending_.size(), ListKind::Skipped, false});
+            if (detail_ == SexprDetail::Whole)
+                open.push_back({pos_++, pending_.size(), ListKind::Any});
+            else if (!child(open))
+                return false;
             continue;
         }
         SexprNode item;
         if (!atom(item)) return false;
         pending_.push_back(item);
-        if (!open.back().decided && !decide(open, item.raw(text_))) return false;
     }
     return true;
 }
