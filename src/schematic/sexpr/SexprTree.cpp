@@ -201,10 +201,10 @@ bool Parser::run(std::string& error, std::size_t& errorLine) {
         return true;
     }
     // A passed-over list only knows that it is not whole: a whole parse finds where.
-    if (detail_ != SexprDetail::Whole) {
-        SexprParser::Work work;
-        return Parser(text_, work, SexprDetail::Whole).run(error, errorLine);
-    }
+    // (Into this parse's own memory, so that should it find the bytes whole after all, its
+    // tree is the one returned rather than what this parse left.)
+    if (detail_ != SexprDetail::Whole)
+        return Parser(text_, work_, SexprDetail::Whole).run(error, errorLine);
     error = error_;
     errorLine = 1;
     for (std::size_t i = 0; i < errorAt_ && i < text_.size(); ++i) {
