@@ -12,7 +12,10 @@ namespace zelvane {
 namespace {
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((kBlanks >> u) & 1) != 0;
 }
 
 }  // namespace
@@ -161,7 +164,9 @@ class Parser {
     bool child(std::vector<Open>& open);
     bool close(std::vector<Open>& open, std::size_t end);
     void skipBlanks() {
-        while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+        std::size_t p = pos_;
+        while (p < text_.size() && IsBlank(text_[p])) ++p;
+        pos_ = p;
     }
     bool fail(std::size_t at, std::string what) {
         if (error_.empty()) {
@@ -364,12 +369,11 @@ bool Parser::atom(SexprNode& out) {
         return true;
     }
     const std::size_t size = text_.size();
-    while (pos_ < size) {
-        const ByteClass kind = kByteClass[static_cast<unsigned char>(text_[pos_])];
-        if (kind == ByteClass::Stop) break;
-        if (kind == ByteClass::Stray) return fail(pos_, "a byte that no schematic holds");
-        ++pos_;
-    }
+    std::size_t p = pos_;
+    while (p < size && kByteClass[static_cast<unsigned char>(text_[p])] == ByteClass::Atom) ++p;
+    pos_ = p;
+    if (p < size && kByteClass[static_cast<unsigned char>(text_[p])] == ByteClass::Stray)
+        return fail(p, "a byte that no schematic holds");
     out.end = static_cast<std::uint32_t>(pos_);
     if (out.end == out.begin) return fail(pos_, "a byte that no schematic holds");
     return true;
