@@ -77,7 +77,7 @@ class SexprTree {
 // How much of a file a parse takes apart. `Schematic` opens only the lists that the reader
 // and the editor of schematics look into (the title, the library symbols' names and power
 // flags, placed symbols' ids, positions, properties and instances, sheets, the KiCad 6
-// instance list) and keeps every other list as its head alone, passing over its bytes;
+// instance list) and keeps every other list as a list without items, passing over its bytes;
 // it accepts and refuses exactly the files that `Whole` does.
 enum class SexprDetail { Whole, Schematic };
 
