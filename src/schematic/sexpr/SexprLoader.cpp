@@ -187,7 +187,9 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
     for (const SexprNode& item : top.items())
         if (item.head(text) == "symbol") readSymbol(read, item);
     nameRead();
-    const std::vector<SheetBlock> subSheets = SubSheetBlocks(text, top);
+    // Found by the reading ahead, which goes on into them, or here.
+    const std::vector<SheetBlock> subSheets =
+        ahead ? std::move(ahead->subSheets) : SubSheetBlocks(text, top);
     giveBack.now();
     for (const SheetBlock& sub : subSheets)
         loadFile(sub.file, sub.name, false, &FN, path + sub.uuid + "/");

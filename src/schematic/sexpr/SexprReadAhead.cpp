@@ -104,7 +104,8 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     parsed.top = shared_.parse(parsed.file.bytes, *parsed.parser, *parsed.helper, error, line);
     if (!parsed.top) return false;
 
-    const std::vector<SheetBlock> subSheets = SubSheetBlocks(parsed.file.bytes, *parsed.top);
+    parsed.subSheets = SubSheetBlocks(parsed.file.bytes, *parsed.top);
+    const std::vector<SheetBlock> subSheets = parsed.subSheets;
     if (!handOver(std::move(parsed))) return false;
     chain.push_back(id);
     for (const SheetBlock& sub : subSheets)

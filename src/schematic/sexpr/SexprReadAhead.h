@@ -13,6 +13,7 @@
 #include "FileIdentity.h"
 #include "SaveTargets.h"
 #include "SexprSharedParse.h"
+#include "SexprSymbols.h"
 #include "SexprTree.h"
 
 namespace zelvane {
@@ -36,6 +37,7 @@ class SexprReadAhead {
         // The parts of the file that the loader parsed while it waited for it.
         std::unique_ptr<SexprParser> helper = std::make_unique<SexprParser>();
         const SexprNode* top = nullptr;
+        std::vector<SheetBlock> subSheets;  // the file's sheet blocks that name a file
     };
 
     // Starts on a second thread; nullptr when the machine runs one thread at a time or no
