@@ -206,6 +206,11 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
 }
 
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer) {
+    return ReadSheetFile(fs, fileName, std::move(buffer), StampHash::WhileReading);
+}
+
+SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer,
+                         StampHash hashing) {
     SheetBytes out;
     out.bytes = std::move(buffer);
     out.path = ResolveLink(fs, fileName);
@@ -242,12 +247,22 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText bu
             throw IoError::fromErrno("Cannot read", out.path, errno);
         }
         if (n == 0) break;
-        hash.update(out.bytes.data() + used, static_cast<std::size_t>(n));
+        if (hashing == StampHash::WhileReading)
+            hash.update(out.bytes.data() + used, static_cast<std::size_t>(n));
         used += static_cast<std::size_t>(n);
     }
     out.bytes.resize(used);
     out.stamp = FileStamp::of(st, hash.value());
+    out.hashPending = hashing == StampHash::Later;
     return out;
+}
+
+void HashSheetBytes(SheetBytes& file) {
+    if (!file.hashPending) return;
+    ByteHash hash;
+    hash.update(file.bytes);
+    file.stamp.hash = hash.value();
+    file.hashPending = false;
 }
 
 bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now) {

@@ -62,12 +62,26 @@ void ExpectTrickyBoxes(FakeUserPort& port) {
     port.expectPrefix("File root.kicad_sch refers back to itself", kLoadErr, 0);
 }
 
+// Files larger than the reading ahead reads early, whose stamps the loader completes.
+void WriteLargeHierarchy(const TempDir& dir) {
+    std::string symbols;
+    while (symbols.size() <= SexprReadAhead::kEarlyReadBytes) {
+        const std::string n = std::to_string(symbols.size());
+        symbols += Symbol("u" + n, "R" + n, n);
+    }
+    dir.write("root.kicad_sch", File("r", symbols + Sheet("s1", "big.kicad_sch")));
+    dir.write("big.kicad_sch", File("b", symbols));
+}
+
 }  // namespace
 
 TEST(SexprReadAhead, TheLoaderGetsTheSameDocumentAsWithout) {
     TempDir tricky;
     WriteTrickyHierarchy(tricky);
-    std::vector<TestHierarchy> hierarchies = {{tricky.path(), "root.kicad_sch", ExpectTrickyBoxes}};
+    TempDir large;
+    WriteLargeHierarchy(large);
+    std::vector<TestHierarchy> hierarchies = {{tricky.path(), "root.kicad_sch", ExpectTrickyBoxes},
+                                              {large.path(), "root.kicad_sch"}};
     for (const CorpusEntry& e : SexprCorpusHierarchies()) hierarchies.push_back({e.folder, e.root});
     for (const TestHierarchy& h : hierarchies) {
         SCOPED_TRACE(h.dir.string());
