@@ -54,14 +54,21 @@ bool Load(Document& doc, AnsweringPort& port) {
 
 }  // namespace
 
-// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over.
-void CheckSameNodes(const SexprNode& whole, const SexprNode& outline) {
+// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over
+// and those of a property from a list after which no (id …) comes.
+void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline) {
     Require(whole.begin == outline.begin && whole.end == outline.end &&
             whole.list == outline.list && whole.quoted == outline.quoted);
     if (outline.items().empty()) return;
-    Require(whole.items().size() == outline.items().size());
-    for (std::size_t i = 0; i < whole.items().size(); ++i)
-        CheckSameNodes(whole.items()[i], outline.items()[i]);
+    const std::size_t kept = outline.items().size();
+    Require(kept <= whole.items().size());
+    if (kept < whole.items().size()) {
+        Require(outline.head(text) == "property" && whole.items()[kept].list);
+        for (std::size_t i = kept; i < whole.items().size(); ++i)
+            Require(!whole.items()[i].list || whole.items()[i].head(text) != "id");
+    }
+    for (std::size_t i = 0; i < kept; ++i)
+        CheckSameNodes(text, whole.items()[i], outline.items()[i]);
 }
 
 void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>& whole,
@@ -75,7 +82,7 @@ void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>&
         return;
     }
     CheckSpans(input, outline->root());
-    CheckSameNodes(whole->root(), outline->root());
+    CheckSameNodes(input, whole->root(), outline->root());
 }
 
 // Cut into parts of a few bytes and parsed by two parsers in turn, a file joins only when a
@@ -94,8 +101,8 @@ void CheckPartedParse(std::string_view input, const std::optional<SexprTree>& wh
     std::size_t line = 0;
     const std::optional<SexprTree> outline = ParseSexpr(input, error, line, SexprDetail::Schematic);
     Require(outline.has_value());
-    CheckSameNodes(*joined, outline->root());
-    CheckSameNodes(outline->root(), *joined);
+    CheckSameNodes(input, *joined, outline->root());
+    CheckSameNodes(input, outline->root(), *joined);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

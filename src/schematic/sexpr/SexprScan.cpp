@@ -78,8 +78,24 @@ std::size_t EndOfQuotedText(std::string_view text, std::size_t at) {
     return npos;
 }
 
-std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
-    std::size_t depth = 1;
+namespace {
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A list whose '(' is just before `at` has the bare head `id`.
+bool HeadIsId(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsBlankByte(text[at])) ++at;
+    if (text.substr(at, 2) != "id") return false;
+    if (at + 2 == text.size()) return true;
+    const auto next = static_cast<unsigned char>(text[at + 2]);
+    return next <= 0x20 || next == 0x7F || next == '(' || next == ')' || next == '"';
+}
+
+// EndOfSkippedList (`depth` 1), or EndOfListAround (`depth` 2, `laterId` watched).
+template <bool kAround>
+std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth, bool* laterId) {
     std::size_t pos = from;
     const std::size_t size = text.size();
 #if defined(__SSE2__)
@@ -90,6 +106,12 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
             const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(mask));
             const char c = text[at];
             if (c == '(') {
+                if constexpr (kAround) {
+                    if (depth == 1 && HeadIsId(text, at + 1)) {
+                        *laterId = true;
+                        return npos;
+                    }
+                }
                 ++depth;
             } else if (c == ')') {
                 if (--depth == 0) return at + 1;
@@ -114,6 +136,12 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
     while (pos < size) {
         const char c = text[pos];
         if (c == '(') {
+            if constexpr (kAround) {
+                if (depth == 1 && HeadIsId(text, pos + 1)) {
+                    *laterId = true;
+                    return npos;
+                }
+            }
             ++depth;
         } else if (c == ')') {
             if (--depth == 0) return pos + 1;
@@ -127,6 +155,17 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
         ++pos;
     }
     return npos;
+}
+
+}  // namespace
+
+std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
+    return PassOver<false>(text, from, 1, nullptr);
+}
+
+std::size_t EndOfListAround(std::string_view text, std::size_t from, bool& laterId) {
+    laterId = false;
+    return PassOver<true>(text, from, 2, &laterId);
 }
 
 }  // namespace zelvane

@@ -61,7 +61,8 @@ enum class ListKind : std::uint8_t {
     File,
     TitleBlock,
     LibSymbols,
-    Symbol,  // a placed symbol or a library symbol
+    Symbol,     // a placed symbol
+    LibSymbol,  // a symbol of lib_symbols: only whether it is a power symbol is read
     Sheet,
     Property,
     Instances,
@@ -126,7 +127,9 @@ ListKind KindOf(ListKind parent, std::string_view head) {
         case ListKind::TitleBlock:
             return head == "title" ? ListKind::Atoms : ListKind::Skipped;
         case ListKind::LibSymbols:
-            return head == "symbol" ? ListKind::Symbol : ListKind::Skipped;
+            return head == "symbol" ? ListKind::LibSymbol : ListKind::Skipped;
+        case ListKind::LibSymbol:
+            return head == "power" ? ListKind::Atoms : ListKind::Skipped;
         case ListKind::Property:
             return head == "id" ? ListKind::Atoms : ListKind::Skipped;
         case ListKind::Instances:
@@ -271,6 +274,18 @@ bool Parser::child(std::vector<Open>& open) {
         open.push_back({begin, pending_.size(), kind});
         pending_.push_back(head);
         return true;
+    }
+    if (open.back().kind == ListKind::Property) {
+        // A property's lists after its texts and its (id …) (which KiCad writes first) are its
+        // position and its look: passed over with the rest of it, which is closed without
+        // them, unless an (id …) comes after all.
+        bool laterId = false;
+        const std::size_t end = EndOfListAround(text_, pos_, laterId);
+        if (!laterId) {
+            if (end == std::string_view::npos) return fail(pos_, "a list is not closed");
+            pos_ = end;
+            return close(open, end);
+        }
     }
     const std::size_t end = EndOfSkippedList(text_, pos_);
     if (end == std::string_view::npos) return fail(pos_, "a list is not closed");

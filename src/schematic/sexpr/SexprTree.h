@@ -78,7 +78,9 @@ class SexprTree {
 // and the editor of schematics look into (the title, the library symbols' names and power
 // flags, placed symbols' ids, positions, properties and instances, sheets, the KiCad 6
 // instance list) and keeps every other list as a list without items, passing over its bytes;
-// it accepts and refuses exactly the files that `Whole` does.
+// a property's items end with its texts or its last `(id …)`, its lists after those (`(at …)`,
+// `(effects …)`) passed over with it. It accepts and refuses exactly the files that `Whole`
+// does.
 enum class SexprDetail { Whole, Schematic };
 
 // Parses files one after another into memory it keeps from one file to the next (a

@@ -411,6 +411,42 @@ TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
 
 // A large file is parsed in parts during a save, on two threads; when it is no longer whole,
 // the save names the same fault and line as a whole parse, and writes nothing.
+// A schematic parse keeps of a property its texts and its items up to its last (id …),
+// wherever that stands; what follows is passed over with it.
+TEST(Sexpr, APropertyKeepsItsTextsAndItsId) {
+    struct Case {
+        const char* property;
+        std::size_t items;  // kept
+        const char* id;     // as the editor finds it
+    } cases[] = {
+        {"(property \"Value\" \"1k\" (at 0 0 0) (effects (font (size 1.27 1.27)) hide))", 3, ""},
+        {"(property \"Value\" \"1k\" (id 1) (at 0 0 0) (effects (font (size 1.27 1.27))))", 4, "1"},
+        {"(property private \"MPN\" \"x\"\n\t(at 0 0 0)\n\t(hide yes)\n)", 4, ""},
+        {"(property \"Value\" \"1k\" (at 0 0 0) (id 7) (effects))", 5, "7"},
+        {"(property \"Value\" \"1k\" (at 0 0 0)\n  ( id\t8))", 5, "8"},
+        {"(property \"Value\" \"(id 2)\" (at 0 0 0) (idx 2) (\"id\" 2) ((id 2)))", 3, ""},
+        {"(property \"Value\" \"1k\" ((at)) (id 9))", 5, "9"},
+    };
+    SexprParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        const std::string text = std::string("(kicad_sch (version 20211123)\n  (symbol (uuid 1) ") +
+                                 c.property + " (lib_id \"D:R\"))\n)\n";
+        std::string error;
+        std::size_t line = 0;
+        const SexprNode* root = parser.parse(text, error, line, SexprDetail::Schematic);
+        ASSERT_TRUE(root) << error;
+        const SexprNode* symbol = root->child(text, "symbol");
+        ASSERT_TRUE(symbol);
+        const SexprNode* property = symbol->child(text, "property");
+        ASSERT_TRUE(property);
+        EXPECT_EQ(property->raw(text), c.property);
+        EXPECT_EQ(property->items().size(), c.items);
+        EXPECT_EQ(ListAtom(text, *property, "id"), c.id);
+        EXPECT_EQ(ListText(text, *symbol, "lib_id"), "D:R");  // what follows is read on
+    }
+}
+
 TEST(Sexpr, ASaveNamesTheFaultOfALargeFileThatIsNoLongerWhole) {
     std::string items;
     for (int i = 0; i < 3000; ++i)
@@ -480,11 +516,26 @@ TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
 // plain quoted texts counted at once, and blocks with escapes, line ends in quotes, texts
 // running on into the next block or stray control bytes, all of which stop it.
 TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
-    const auto byteByByte = [](std::string_view t, std::size_t from) {
-        std::size_t depth = 1;
+    // From `depth` lists deep; with `laterId`, a list directly inside the outermost whose
+    // bare head is "id" ends the scan with no end.
+    const auto byteByByte = [](std::string_view t, std::size_t from, std::size_t depth = 1,
+                               bool* laterId = nullptr) {
         for (std::size_t i = from; i < t.size(); ++i) {
             const char c = t[i];
             if (c == '(') {
+                if (laterId && depth == 1) {
+                    std::size_t h = i + 1;
+                    while (h < t.size() &&
+                           std::string_view(" \t\n\r").find(t[h]) != std::string_view::npos)
+                        ++h;
+                    const bool atomEnds =
+                        h + 2 >= t.size() || static_cast<unsigned char>(t[h + 2]) <= 0x20 ||
+                        std::string_view("()\"\x7F").find(t[h + 2]) != std::string_view::npos;
+                    if (t.substr(h, 2) == "id" && atomEnds) {
+                        *laterId = true;
+                        return std::string::npos;
+                    }
+                }
                 ++depth;
             } else if (c == ')') {
                 if (--depth == 0) return i + 1;
@@ -504,7 +555,7 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         return std::string::npos;
     };
     // Mostly the bytes of a schematic, with now and then one that stops the fast count.
-    const std::string_view common = "aaaa    \t\t\n(((()))))\"";
+    const std::string_view common = "aaaa    \t\t\n(((()))))\"(id ";
     const std::string_view rare = "\"\\\r\x01\x7F(";
     std::uint32_t state = 7;
     auto next = [&state] {
@@ -517,9 +568,15 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         for (char& c : text)
             c = !plain && next() % 40 == 0 ? rare[next() % rare.size()]
                                            : common[next() % common.size()];
-        for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17)
+        for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17) {
             ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
                 << round << " " << from << " " << text;
+            bool laterId = false, expectedLaterId = false;
+            ASSERT_EQ(EndOfListAround(text, from, laterId),
+                      byteByByte(text, from, 2, &expectedLaterId))
+                << round << " " << from << " " << text;
+            ASSERT_EQ(laterId, expectedLaterId) << round << " " << from << " " << text;
+        }
     }
 }
 
