@@ -14,6 +14,7 @@ void ExchangeContents(TKComponent& a, TKComponent& b) noexcept {
     swap(a.Footpr, b.Footpr);
     swap(a.UserField, b.UserField);
     swap(a.Modified, b.Modified);
+    swap(a.InRootList, b.InRootList);
     swap(a.Source, b.Source);
     swap(a.Serial, b.Serial);
     swap(a.Block, b.Block);
@@ -31,6 +32,7 @@ void MoveContents(TKComponent& to, TKComponent& from) noexcept {
     to.Footpr = std::move(from.Footpr);
     to.UserField = std::move(from.UserField);
     to.Modified = from.Modified;
+    to.InRootList = from.InRootList;
     to.Source = from.Source;
     to.Serial = from.Serial;
     to.Block = from.Block;

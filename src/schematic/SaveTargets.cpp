@@ -55,6 +55,7 @@ class TargetFinder {
   private:
     void findFiles();
     void buildLookups(std::set<const TKSheet*>& marked);
+    void listUses(OldInstanceUses& uses) const;
 
     const Document& doc_;
     FileLayer& fs_;
@@ -95,14 +96,30 @@ std::vector<SaveTarget> TargetFinder::run() {
         if (auto blocks = lookups_.find(*file.id); blocks != lookups_.end())
             targets.back().blocks = std::move(blocks->second);
         if (rootLists && s == root) {
-            doc_.forEachComponent([&](const TKComponent& c) {
-                if (c.Modified && c.Source)
-                    targets.back().oldInstances.emplace(c.Source->Path + c.Stamp.str(), &c);
-            });
+            listUses(targets.back().oldInstances);
         }
     }
     if (!vanished.empty()) throw IoError(vanished);
     return targets;
+}
+
+// The modified records that a KiCad 6 root's list names, and every other record that shares
+// an entry with one: symbols that share a uuid (twins) share their entry, whose value the
+// editor may only write when they all hold it. Only twins share one, so only files with
+// twins have every record looked at twice.
+void TargetFinder::listUses(OldInstanceUses& uses) const {
+    const auto key = [](const TKComponent& c) { return c.Source->Path + c.Stamp.str(); };
+    bool twins = false;
+    doc_.forEachComponent([&](const TKComponent& c) {
+        if (!c.InRootList || !c.Source) return;
+        twins = twins || c.Twin > 0;
+        if (c.Modified || c.Twin > 0) uses[key(c)].push_back(&c);
+    });
+    if (!twins) return;
+    doc_.forEachComponent([&](const TKComponent& c) {
+        if (!c.InRootList || !c.Source || c.Modified || c.Twin > 0) return;
+        if (const auto it = uses.find(key(c)); it != uses.end()) it->second.push_back(&c);
+    });
 }
 
 // Files are told apart by what their names lead to now. A sheet file replaced since

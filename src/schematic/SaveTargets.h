@@ -15,14 +15,18 @@
 
 namespace zelvane {
 
+// Records by the path of a KiCad 6 root's symbol_instances entry that names them.
+using OldInstanceUses = std::unordered_map<std::string, std::vector<const TKComponent*>>;
+
 // A sheet file that a save visits, once per file whatever names lead to it.
 struct SaveTarget {
     std::string fileName;         // as the first sheet record in list order names it
     std::vector<PKSheet> sheets;  // every sheet record made for the file
     BlockLookup blocks;           // the records its blocks take their texts from
-    // The root of a .kicad_sch hierarchy only: the modified records by the path under which
-    // a KiCad 6 root's symbol_instances list their uses ("/<sheet uuid>/…/<symbol uuid>").
-    std::unordered_map<std::string, const TKComponent*> oldInstances;
+    // The root of a .kicad_sch hierarchy only: the records that a KiCad 6 root's
+    // symbol_instances name (InRootList), by the path under which it lists their uses
+    // ("/<sheet uuid>/…/<symbol uuid>"); several where symbols share a uuid.
+    OldInstanceUses oldInstances;
 };
 
 // The files that hold a component marked modified (or belong to a sheet marked

@@ -31,6 +31,9 @@ struct TKComponent {
     RecordText UserField;   // field 3
     bool Included = false;  // passes all six column filters (set by every table refresh)
     bool Modified = false;  // a field was written by the editor since the load
+    // Named by the symbol_instances of a KiCad 6 root (it has no instance of its own for
+    // this use), which may show its value and footprint (the reader of that format).
+    bool InRootList = false;
 
     // The sheet record made for the file this component was read from. It belongs to the
     // texts (it moves with them when two records exchange contents) and lets the saver

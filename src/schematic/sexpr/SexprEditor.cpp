@@ -56,10 +56,11 @@ std::string_view FieldText(const TKComponent& comp, const SymbolProperty& p,
 class Editor {
   public:
     Editor(std::string_view in, const BlockLookup& blocks, const FieldNames& names,
-           const std::unordered_map<std::string, const TKComponent*>& oldInstances)
+           const std::string& fileName, const OldInstanceUses& oldInstances)
         : in_(in),
           blocks_(blocks),
           names_(names),
+          fileName_(fileName),
           oldInstances_(oldInstances),
           found_(blocks.size(), false) {}
 
@@ -72,13 +73,16 @@ class Editor {
     std::string lineEnd() const;
     std::string indentOf(std::size_t at) const;
     void editOldInstances(const SexprNode& list);
+    [[noreturn]] void refuseSharedEntry(const std::string& path, const char* name,
+                                        const std::vector<const TKComponent*>& uses) const;
     void replaceText(const SexprNode& atom, std::string_view text);
     void finish();
 
     std::string_view in_;
     const BlockLookup& blocks_;
     const FieldNames& names_;
-    const std::unordered_map<std::string, const TKComponent*>& oldInstances_;
+    const std::string& fileName_;
+    const OldInstanceUses& oldInstances_;
     std::vector<bool> found_;
     std::map<std::string, std::size_t> byIdentity_;
     Layout layout_ = Layout::K10;
@@ -167,18 +171,33 @@ void Editor::editOldInstances(const SexprNode& list) {
     for (const SexprNode& path : list.items()) {
         const SexprNode* pathText = path.argument();
         if (path.head(in_) != "path" || !pathText) continue;
-        auto it = oldInstances_.find(DecodeSexprText(pathText->raw(in_)));
+        const std::string listed = DecodeSexprText(pathText->raw(in_));
+        auto it = oldInstances_.find(listed);
         if (it == oldInstances_.end()) continue;
-        const TKComponent& comp = *it->second;
+        const std::vector<const TKComponent*>& uses = it->second;
         for (const char* name : {"value", "footprint"}) {
             const SexprNode* entry = path.child(in_, name);
             const SexprNode* atom = entry ? entry->argument() : nullptr;
             if (!atom) continue;
             const std::string old = DecodeSexprText(atom->raw(in_));
-            const std::string_view text = name[0] == 'v' ? comp.Value.view() : comp.Footpr.view();
-            if (!old.empty() && old != text) replaceText(*atom, text);
+            const auto textOf = [&](const TKComponent* c) {
+                return name[0] == 'v' ? c->Value.view() : c->Footpr.view();
+            };
+            if (old.empty()) continue;  // each shows its own text
+            const std::string_view text = textOf(uses.front());
+            for (const TKComponent* c : uses)
+                if (textOf(c) != text) refuseSharedEntry(listed, name, uses);
+            if (old != text) replaceText(*atom, text);
         }
     }
+}
+
+void Editor::refuseSharedEntry(const std::string& path, const char* name,
+                               const std::vector<const TKComponent*>& uses) const {
+    std::string refs;
+    for (const TKComponent* c : uses) refs += (refs.empty() ? "" : ", ") + c->Reference.str();
+    throw IoError("Cannot save " + fileName_ + ": its symbol_instances give one " + name +
+                  " to the symbols listed as " + path + " (" + refs + "), which would now differ");
 }
 
 // The bytes between an atom's quotes, or the whole atom when it has none.
@@ -338,11 +357,11 @@ void Editor::finish() {
 SheetCopy EditSexprSheet(std::string_view input, const SexprNode* top, const BlockLookup& blocks,
                          const FieldNames& names, const std::string& fileName,
                          const std::string& parseError, std::size_t errorLine,
-                         const std::unordered_map<std::string, const TKComponent*>& oldInstances) {
+                         const OldInstanceUses& oldInstances) {
     if (!top)
         throw IoError("Cannot save " + fileName + ": line " + std::to_string(errorLine) + ": " +
                       parseError);
-    return Editor(input, blocks, names, oldInstances).run(*top);
+    return Editor(input, blocks, names, fileName, oldInstances).run(*top);
 }
 
 }  // namespace zelvane

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "FieldNames.h"
+#include "SaveTargets.h"
 #include "SexprTree.h"
 #include "SheetCopy.h"
 
@@ -22,10 +23,12 @@ namespace zelvane {
 // `parseError` at `errorLine`.
 //
 // `oldInstances` (see SaveTarget): in a KiCad 6 root, the value and footprint that its
-// symbol_instances give a listed use, where not empty, take the record's texts.
+// symbol_instances give a listed use, where not empty, take the text of the records listed
+// so; an IoError names the entry when those records hold different texts (symbols that
+// share a uuid, one of them edited), as KiCad would show one text for all of them.
 SheetCopy EditSexprSheet(std::string_view input, const SexprNode* top, const BlockLookup& blocks,
                          const FieldNames& names, const std::string& fileName,
                          const std::string& parseError, std::size_t errorLine,
-                         const std::unordered_map<std::string, const TKComponent*>& oldInstances);
+                         const OldInstanceUses& oldInstances);
 
 }  // namespace zelvane

@@ -290,6 +290,7 @@ void SexprReader::nameUse(TKComponent& comp, std::string_view text, const Placed
     }
     comp.Reference = doc_.keepText(old->second.reference);
     comp.Unit = old->second.unit;
+    comp.InRootList = true;
     // KiCad 6 shows these where they are given.
     if (!old->second.value.empty()) comp.Value = doc_.keepText(old->second.value);
     if (!old->second.footprint.empty()) comp.Footpr = doc_.keepText(old->second.footprint);

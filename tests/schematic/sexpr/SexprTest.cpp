@@ -659,6 +659,67 @@ TEST(SexprCorpus, EditsChangeOnlyValueBytes) {
 
 // A symbol with two properties of one name shows the last; an edit of another column leaves
 // both as they are.
+// Two symbols that share a uuid at the root of a KiCad 6 file: an entry of its
+// symbol_instances shows its value for each of them that has no instance of its own. A save
+// writes there only what those symbols hold, and refuses an edit that would show one
+// symbol's value on the other.
+TEST(Sexpr, ARootListEntryTakesOnlyTheTextOfTheSymbolsItNames) {
+    auto symbol = [](std::string_view ref, std::string_view value, std::string_view instances) {
+        return "  (symbol (lib_id \"Device:R\") (at 0 0 0) (unit 1) (uuid \"s1\")\n"
+               "    (property \"Reference\" \"" +
+               std::string(ref) + "\" (id 0) (at 0 0 0))\n    (property \"Value\" \"" +
+               std::string(value) + "\" (id 1) (at 0 0 0))" + std::string(instances) + ")\n";
+    };
+    const std::string own =
+        "\n    (instances (project \"p\" (path \"/r\" (reference \"R2\") (unit 1))))";
+    const auto list = [](std::string_view ref) {
+        return "  (symbol_instances\n    (path \"/s1\" (reference \"" + std::string(ref) +
+               "\") (unit 1) (value \"1k\") (footprint \"\"))\n  )\n";
+    };
+    const std::string head = "(kicad_sch (version 20211123) (generator eeschema) (uuid \"r\")\n";
+    {
+        SCOPED_TRACE("one named by the entry, one by its own instance");
+        const std::string file =
+            head + symbol("R1", "a", "") + symbol("R2", "b", own) + list("R1") + ")\n";
+        SaveSession s;
+        s.write("root.kicad_sch", file);
+        s.load("root.kicad_sch");
+        ASSERT_EQ(s.record("R1").Value, "1k");  // the entry's
+        ASSERT_EQ(s.record("R2").Value, "b");
+        s.edit("R1", 1, "10k");
+        s.edit("R2", 1, "20k");
+        s.save();
+        EXPECT_EQ(s.read("root.kicad_sch"),
+                  Replace(Replace(Replace(file, "\"a\"", "\"10k\""), "\"b\"", "\"20k\""), "\"1k\"",
+                          "\"10k\""));
+    }
+    {
+        // Not annotated, so not the units of one part, which an edit writes together.
+        SCOPED_TRACE("both named by the entry");
+        const std::string file =
+            head + symbol("R1", "a", "") + symbol("R2", "b", "") + list("R?") + ")\n";
+        SaveSession s;
+        s.write("root.kicad_sch", file);
+        s.load("root.kicad_sch");
+        ASSERT_EQ(s.record("R?", 1).Value, "1k");
+        s.edit("R?", 1, "10k", 1);
+        try {
+            s.save();
+            ADD_FAILURE() << "saved";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot save root.kicad_sch: its symbol_instances give one value to the "
+                      "symbols listed as /s1 (R?, R?), which would now differ\nNothing was saved.");
+        }
+        EXPECT_EQ(s.read("root.kicad_sch"), file);
+        s.edit("R?", 1, "10k", 0);  // the same text for both: written
+        s.save();
+        EXPECT_EQ(s.read("root.kicad_sch"),
+                  Replace(Replace(Replace(file, "\"a\"", "\"10k\""), "\"b\"", "\"10k\""), "\"1k\"",
+                          "\"10k\""));
+    }
+}
+
 TEST(Sexpr, AnEarlierPropertyOfTheSameNameKeepsItsBytes) {
     const std::string file =
         "(kicad_sch (version 20230121)\n  (uuid 1)\n"
