@@ -95,7 +95,8 @@ bool HeadIsId(std::string_view text, std::size_t at) {
 
 // EndOfSkippedList (`depth` 1), or EndOfListAround (`depth` 2, `laterId` watched).
 template <bool kAround>
-std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth, bool* laterId) {
+std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
+                     std::size_t* laterId) {
     std::size_t pos = from;
     const std::size_t size = text.size();
 #if defined(__SSE2__)
@@ -108,7 +109,7 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
             if (c == '(') {
                 if constexpr (kAround) {
                     if (depth == 1 && HeadIsId(text, at + 1)) {
-                        *laterId = true;
+                        *laterId = at;
                         return npos;
                     }
                 }
@@ -138,7 +139,7 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
         if (c == '(') {
             if constexpr (kAround) {
                 if (depth == 1 && HeadIsId(text, pos + 1)) {
-                    *laterId = true;
+                    *laterId = pos;
                     return npos;
                 }
             }
@@ -163,8 +164,8 @@ std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
     return PassOver<false>(text, from, 1, nullptr);
 }
 
-std::size_t EndOfListAround(std::string_view text, std::size_t from, bool& laterId) {
-    laterId = false;
+std::size_t EndOfListAround(std::string_view text, std::size_t from, std::size_t& laterId) {
+    laterId = npos;
     return PassOver<true>(text, from, 2, &laterId);
 }
 

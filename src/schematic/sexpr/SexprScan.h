@@ -14,10 +14,10 @@ namespace zelvane {
 std::size_t EndOfSkippedList(std::string_view text, std::size_t from);
 
 // Where the list around a passed-over one ends: `from` is just inside the inner list (after
-// its head). Returns one past the outer list's ')', or npos as EndOfSkippedList does; or,
-// with `laterId` set and no end, when a later list directly inside the outer one has the
-// bare head `id`, which a schematic parse keeps.
-std::size_t EndOfListAround(std::string_view text, std::size_t from, bool& laterId);
+// its head). Returns one past the outer list's ')', or npos as EndOfSkippedList does; or npos
+// with `laterId` at its '(' when a later list directly inside the outer one has the bare
+// head `id`, which a schematic parse keeps (`laterId` is npos otherwise).
+std::size_t EndOfListAround(std::string_view text, std::size_t from, std::size_t& laterId);
 
 // One past the closing quote of the quoted text whose opening quote is at `at`, or npos
 // when the line or the text ends first. A backslash keeps the next byte in the text,

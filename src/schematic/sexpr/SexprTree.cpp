@@ -186,6 +186,8 @@ class Parser {
     SexprDetail detail_;
     std::string error_;
     std::size_t errorAt_ = 0;
+    // Where a property's (id …) begins that follows lists it holds (EndOfListAround), else 0.
+    std::size_t laterId_ = 0;
     bool inPart_ = false;     // parsing a part: the top list is not closed here
     bool topClosed_ = false;  // the top list's ')' met in the part
 };
@@ -275,13 +277,14 @@ bool Parser::child(std::vector<Open>& open) {
         pending_.push_back(head);
         return true;
     }
-    if (open.back().kind == ListKind::Property) {
+    if (open.back().kind == ListKind::Property && pos_ > laterId_) {
         // A property's lists after its texts and its (id …) (which KiCad writes first) are its
         // position and its look: passed over with the rest of it, which is closed without
-        // them, unless an (id …) comes after all.
-        bool laterId = false;
-        const std::size_t end = EndOfListAround(text_, pos_, laterId);
-        if (!laterId) {
+        // them, unless an (id …) comes after all; then the lists before that one are passed
+        // over one by one, without looking for another (id …) again before it.
+        const std::size_t end = EndOfListAround(text_, pos_, laterId_);
+        if (laterId_ == std::string_view::npos) {
+            laterId_ = 0;
             if (end == std::string_view::npos) return fail(pos_, "a list is not closed");
             pos_ = end;
             return close(open, end);

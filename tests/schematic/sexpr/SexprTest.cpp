@@ -414,8 +414,11 @@ TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
 // A schematic parse keeps of a property its texts and its items up to its last (id …),
 // wherever that stands; what follows is passed over with it.
 TEST(Sexpr, APropertyKeepsItsTextsAndItsId) {
+    std::string manyLists;  // each passed over once, not looked through again for the id
+    for (int i = 0; i < 2000; ++i) manyLists += "(at 0 0 0) ";
+    const std::string many = "(property \"Value\" \"1k\" " + manyLists + "(id 3))";
     struct Case {
-        const char* property;
+        std::string property;
         std::size_t items;  // kept
         const char* id;     // as the editor finds it
     } cases[] = {
@@ -426,12 +429,13 @@ TEST(Sexpr, APropertyKeepsItsTextsAndItsId) {
         {"(property \"Value\" \"1k\" (at 0 0 0)\n  ( id\t8))", 5, "8"},
         {"(property \"Value\" \"(id 2)\" (at 0 0 0) (idx 2) (\"id\" 2) ((id 2)))", 3, ""},
         {"(property \"Value\" \"1k\" ((at)) (id 9))", 5, "9"},
+        {many, 2004, "3"},
     };
     SexprParser parser;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.property);
-        const std::string text = std::string("(kicad_sch (version 20211123)\n  (symbol (uuid 1) ") +
-                                 c.property + " (lib_id \"D:R\"))\n)\n";
+        SCOPED_TRACE(c.property.substr(0, 80));
+        const std::string text = "(kicad_sch (version 20211123)\n  (symbol (uuid 1) " + c.property +
+                                 " (lib_id \"D:R\"))\n)\n";
         std::string error;
         std::size_t line = 0;
         const SexprNode* root = parser.parse(text, error, line, SexprDetail::Schematic);
@@ -517,9 +521,9 @@ TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
 // running on into the next block or stray control bytes, all of which stop it.
 TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
     // From `depth` lists deep; with `laterId`, a list directly inside the outermost whose
-    // bare head is "id" ends the scan with no end.
+    // bare head is "id" ends the scan with no end, `laterId` at its '('.
     const auto byteByByte = [](std::string_view t, std::size_t from, std::size_t depth = 1,
-                               bool* laterId = nullptr) {
+                               std::size_t* laterId = nullptr) {
         for (std::size_t i = from; i < t.size(); ++i) {
             const char c = t[i];
             if (c == '(') {
@@ -532,7 +536,7 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
                         h + 2 >= t.size() || static_cast<unsigned char>(t[h + 2]) <= 0x20 ||
                         std::string_view("()\"\x7F").find(t[h + 2]) != std::string_view::npos;
                     if (t.substr(h, 2) == "id" && atomEnds) {
-                        *laterId = true;
+                        *laterId = i;
                         return std::string::npos;
                     }
                 }
@@ -571,7 +575,7 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17) {
             ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
                 << round << " " << from << " " << text;
-            bool laterId = false, expectedLaterId = false;
+            std::size_t laterId = 0, expectedLaterId = std::string::npos;
             ASSERT_EQ(EndOfListAround(text, from, laterId),
                       byteByByte(text, from, 2, &expectedLaterId))
                 << round << " " << from << " " << text;
