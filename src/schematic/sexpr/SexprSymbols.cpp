@@ -105,17 +105,7 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
         const std::string_view head = item.head(text);
         if (head.empty()) continue;
         if (head == "property") {
-            SymbolProperty& prop = out.properties.emplace_back();
-            const SexprNode* name = nullptr;
-            if (!PropertyAtoms(text, item, name, prop.value)) {
-                out.properties.pop_back();
-                continue;
-            }
-            prop.name = DecodeSexprText(name->raw(text));
-            prop.column = ColumnOf(prop.name);
-            prop.list = &item;
-            if (prop.column == PropertyColumn::Reference)
-                out.reference = DecodeSexprText(prop.value->raw(text));
+            out.properties.emplace_back().list = &item;  // read below, unless a power symbol
         } else if (head == "lib_id") {
             note(libId, item);
         } else if (head == "lib_name") {
@@ -146,6 +136,21 @@ bool ReadPlacedSymbol(std::string_view text, const SexprNode& symbol,
         if (libName) decode(libName, name);
         if (powerParts.count(libName ? name : out.libId)) return false;
     }
+    // The properties, in file order; one without a name and a value is left out.
+    std::size_t kept = 0;
+    for (SymbolProperty& prop : out.properties) {
+        const SexprNode* name = nullptr;
+        const SexprNode* value = nullptr;
+        if (!PropertyAtoms(text, *prop.list, name, value)) continue;
+        SymbolProperty& into = out.properties[kept++];
+        into.list = prop.list;
+        into.value = value;
+        into.name = DecodeSexprText(name->raw(text));
+        into.column = ColumnOf(into.name);
+        if (into.column == PropertyColumn::Reference)
+            out.reference = DecodeSexprText(value->raw(text));
+    }
+    out.properties.resize(kept);
     decode(uuid, out.uuid);
     const SexprNode* unitAtom = unit ? unit->argument() : nullptr;
     out.unit = UnitNumber(unitAtom ? unitAtom->raw(text) : std::string_view{}, 1);
