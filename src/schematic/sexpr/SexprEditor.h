@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "FieldNames.h"
 #include "SaveTargets.h"
