@@ -17,6 +17,7 @@
 #include "SchematicLoader.h"
 #include "SchematicSaver.h"
 #include "ScratchDir.h"
+#include "SexprSymbols.h"
 #include "SexprTree.h"
 
 using namespace zelvane;
@@ -54,21 +55,37 @@ bool Load(Document& doc, AnsweringPort& port) {
 
 }  // namespace
 
-// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over
-// and those of a property from a list after which no (id …) comes.
-void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline) {
+// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over,
+// those of a property from a list after which no (id …) comes, and those of a placed power
+// symbol (of `power`) after its first (lib_id …), when no (lib_name …) comes later. With
+// `either`, two schematic parses: only such a symbol may be shorter, in either tree.
+void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline,
+                    const SexprNameSet& power, bool either = false) {
+    if (either && outline.items().size() > whole.items().size()) {
+        CheckSameNodes(text, outline, whole, power, either);
+        return;
+    }
     Require(whole.begin == outline.begin && whole.end == outline.end &&
             whole.list == outline.list && whole.quoted == outline.quoted);
     if (outline.items().empty()) return;
     const std::size_t kept = outline.items().size();
     Require(kept <= whole.items().size());
-    if (kept < whole.items().size()) {
-        Require(outline.head(text) == "property" && whole.items()[kept].list);
+    if (kept < whole.items().size() && outline.head(text) == "symbol") {
+        const SexprNode& last = whole.items()[kept - 1];
+        Require(last.list && last.head(text) == "lib_id" && whole.child(text, "lib_id") == &last);
+        const SexprNode* libName = whole.child(text, "lib_name");
+        Require(!libName || libName < &last);
+        Require(power.contains(libName ? ListText(text, whole, "lib_name")
+                                       : ListText(text, whole, "lib_id")));
+        PlacedSymbol placed;
+        Require(!ReadPlacedSymbol(text, whole, power, placed));
+    } else if (kept < whole.items().size()) {
+        Require(!either && outline.head(text) == "property" && whole.items()[kept].list);
         for (std::size_t i = kept; i < whole.items().size(); ++i)
             Require(!whole.items()[i].list || whole.items()[i].head(text) != "id");
     }
     for (std::size_t i = 0; i < kept; ++i)
-        CheckSameNodes(text, whole.items()[i], outline.items()[i]);
+        CheckSameNodes(text, whole.items()[i], outline.items()[i], power, either);
 }
 
 void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>& whole,
@@ -82,18 +99,22 @@ void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>&
         return;
     }
     CheckSpans(input, outline->root());
-    CheckSameNodes(input, whole->root(), outline->root());
+    CheckSameNodes(input, whole->root(), outline->root(), PowerSymbolNames(input, whole->root()));
 }
 
-// Cut into parts of a few bytes and parsed by two parsers in turn, a file joins only when a
-// schematic parse accepts it, and then into the same tree.
+// Cut into parts of a few bytes and parsed by two parsers in turn (the first part first, its
+// power symbols then given to some of the others, as to the parts taken after it), a file
+// joins only when a schematic parse accepts it, and then into the same tree, but for power
+// symbols passed over in one and not the other.
 void CheckPartedParse(std::string_view input, const std::optional<SexprTree>& whole) {
     std::vector<SexprParser::Part> parts = CutSexprFile(input, 1 + input.size() % 13);
     SexprParser first, second;
     first.startParts();
     second.startParts();
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0 && i % 3 != 2) parts[i].power = first.powerSymbols();
         (i % 2 ? second : first).parsePart(input, parts[i]);
+    }
     const SexprNode* joined = first.joinParts(input, parts);
     if (!joined) return;
     Require(whole.has_value());
@@ -101,8 +122,9 @@ void CheckPartedParse(std::string_view input, const std::optional<SexprTree>& wh
     std::size_t line = 0;
     const std::optional<SexprTree> outline = ParseSexpr(input, error, line, SexprDetail::Schematic);
     Require(outline.has_value());
-    CheckSameNodes(input, *joined, outline->root());
-    CheckSameNodes(input, outline->root(), *joined);
+    const SexprNameSet power = PowerSymbolNames(input, whole->root());
+    CheckSameNodes(input, *joined, outline->root(), power, true);
+    CheckSameNodes(input, whole->root(), *joined, power);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -84,19 +84,32 @@ bool IsBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A list whose '(' is just before `at` has the bare head `id`.
-bool HeadIsId(std::string_view text, std::size_t at) {
+// HeadMayBe, once the byte after the '(' has not ruled it out.
+bool HeadFromHereMayBe(std::string_view text, std::size_t at, std::string_view name) {
     while (at < text.size() && IsBlankByte(text[at])) ++at;
-    if (text.substr(at, 2) != "id") return false;
-    if (at + 2 == text.size()) return true;
-    const auto next = static_cast<unsigned char>(text[at + 2]);
+    const bool quoted = at < text.size() && text[at] == '"';
+    if (quoted) ++at;
+    if (text.substr(at, name.size()) != name) return false;
+    at += name.size();
+    if (at == text.size()) return true;
+    const auto next = static_cast<unsigned char>(text[at]);
+    if (quoted) return next == '"';
     return next <= 0x20 || next == 0x7F || next == '(' || next == ')' || next == '"';
 }
 
-// EndOfSkippedList (`depth` 1), or EndOfListAround (`depth` 2, `laterId` watched).
-template <bool kAround>
+// A list whose '(' is just before `at` may have the head `name`: bare, or between quotes
+// (which a reader's head() takes the same way). Most lists' heads differ in their first byte.
+inline bool HeadMayBe(std::string_view text, std::size_t at, std::string_view name) {
+    if (at < text.size() && text[at] != name[0] && text[at] != '"' && !IsBlankByte(text[at]))
+        return false;
+    return HeadFromHereMayBe(text, at, name);
+}
+
+// EndOfSkippedList (`depth` 1), or EndOfListWatching (`watch` looked for among the lists
+// directly inside the outer list, at depth 1, `found` set where one begins).
+template <bool kWatch>
 std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
-                     std::size_t* laterId) {
+                     std::string_view watch, std::size_t* found) {
     std::size_t pos = from;
     const std::size_t size = text.size();
 #if defined(__SSE2__)
@@ -107,9 +120,9 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
             const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(mask));
             const char c = text[at];
             if (c == '(') {
-                if constexpr (kAround) {
-                    if (depth == 1 && HeadIsId(text, at + 1)) {
-                        *laterId = at;
+                if constexpr (kWatch) {
+                    if (depth == 1 && HeadMayBe(text, at + 1, watch)) {
+                        *found = at;
                         return npos;
                     }
                 }
@@ -137,9 +150,9 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
     while (pos < size) {
         const char c = text[pos];
         if (c == '(') {
-            if constexpr (kAround) {
-                if (depth == 1 && HeadIsId(text, pos + 1)) {
-                    *laterId = pos;
+            if constexpr (kWatch) {
+                if (depth == 1 && HeadMayBe(text, pos + 1, watch)) {
+                    *found = pos;
                     return npos;
                 }
             }
@@ -161,12 +174,17 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
 }  // namespace
 
 std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
-    return PassOver<false>(text, from, 1, nullptr);
+    return PassOver<false>(text, from, 1, {}, nullptr);
+}
+
+std::size_t EndOfListWatching(std::string_view text, std::size_t from, std::size_t depth,
+                              std::string_view head, std::size_t& found) {
+    found = npos;
+    return PassOver<true>(text, from, depth, head, &found);
 }
 
 std::size_t EndOfListAround(std::string_view text, std::size_t from, std::size_t& laterId) {
-    laterId = npos;
-    return PassOver<true>(text, from, 2, &laterId);
+    return EndOfListWatching(text, from, 2, "id", laterId);
 }
 
 }  // namespace zelvane

@@ -13,9 +13,16 @@ namespace zelvane {
 // bytes stop the scan.
 std::size_t EndOfSkippedList(std::string_view text, std::size_t from);
 
+// Where a passed-over list ends, `depth` lists deep at `from` (1: directly inside it), unless
+// a list directly inside it that begins after `from` may have the head `head` (bare or
+// quoted): then npos with `found` at that list's '(' (`found` is npos otherwise). Otherwise
+// as EndOfSkippedList.
+std::size_t EndOfListWatching(std::string_view text, std::size_t from, std::size_t depth,
+                              std::string_view head, std::size_t& found);
+
 // Where the list around a passed-over one ends: `from` is just inside the inner list (after
 // its head). Returns one past the outer list's ')', or npos as EndOfSkippedList does; or npos
-// with `laterId` at its '(' when a later list directly inside the outer one has the bare
+// with `laterId` at its '(' when a later list directly inside the outer one may have the
 // head `id`, which a schematic parse keeps (`laterId` is npos otherwise).
 std::size_t EndOfListAround(std::string_view text, std::size_t from, std::size_t& laterId);
 

@@ -14,11 +14,19 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
         std::unique_lock lock(mutex_);
         text_ = text;
         parts_ = &parts;
-        next_ = 0;
+        next_ = 1;
         helper_ = &helper;
+        power_ = nullptr;
         changed_.notify_all();
+        // The first part here, while the helper may take others; the power symbols it finds
+        // let the parts taken after it pass over placed power symbols.
+        lock.unlock();
+        own.parsePart(text, parts.front());
+        lock.lock();
+        power_ = own.powerSymbols();
         while (open()) {
             SexprParser::Part& part = parts[next_++];
+            part.power = power_;
             lock.unlock();
             own.parsePart(text, part);
             lock.lock();
@@ -43,6 +51,7 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
 bool SexprSharedParse::help(std::unique_lock<std::mutex>& lock) {
     if (!open()) return false;
     SexprParser::Part& part = (*parts_)[next_++];
+    part.power = power_;
     const std::string_view text = text_;
     SexprParser& helper = *helper_;
     ++helping_;

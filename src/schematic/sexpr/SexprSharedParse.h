@@ -14,13 +14,14 @@ namespace zelvane {
 // A .kicad_sch file parsed in parts (CutSexprFile) by the thread that needs its tree, while
 // another thread that would otherwise wait for that thread takes parts too (help()). The
 // parts are joined when they meet; otherwise, or on a fault, the file is parsed whole, so
-// the tree and any message are those of a whole parse.
+// the tree and any message are those of a whole parse. The first part is the parsing
+// thread's own; the parts taken after it pass over the placed power symbols it found.
 //
 // The waiting thread's state and this class's share one mutex and condition variable, so
 // that it can wait for either its own condition or a part to take.
 class SexprSharedParse {
   public:
-    // A file is parsed in parts of about this size.
+    // A file is parsed in parts of about this size (CutSexprFile).
     static constexpr std::size_t kPartBytes = 64 * 1024;
 
     SexprSharedParse(std::mutex& mutex, std::condition_variable& changed)
@@ -50,6 +51,7 @@ class SexprSharedParse {
     std::size_t helping_ = 0;  // parts being parsed by help()
     std::size_t partsTaken_ = 0;
     SexprParser* helper_ = nullptr;
+    const SexprNameSet* power_ = nullptr;  // found by the first part, once parsed
 };
 
 }  // namespace zelvane

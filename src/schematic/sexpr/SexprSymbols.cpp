@@ -51,15 +51,8 @@ std::string_view ListAtom(std::string_view text, const SexprNode& node, std::str
 }
 
 std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const SexprNode& top) {
-    std::set<std::string, std::less<>> out;
     const SexprNode* lib = top.child(text, "lib_symbols");
-    if (!lib) return out;
-    for (const SexprNode& s : lib->items()) {
-        const SexprNode* name = s.argument();
-        if (s.head(text) != "symbol" || !name) continue;
-        if (s.child(text, "power")) out.insert(DecodeSexprText(name->raw(text)));
-    }
-    return out;
+    return lib ? PowerSymbolNamesOf(text, *lib) : SexprNameSet{};
 }
 
 std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& top) {

@@ -28,9 +28,13 @@ struct SexprParser::Work {
     std::vector<SexprTree::Block> blocks;
     std::size_t block = 0;  // the block being filled
     SexprNode root;
+    SexprNameSet power;  // of the first lib_symbols list, once met
+    bool powerFound = false;
 
     void clear() {
         pending.clear();
+        power.clear();
+        powerFound = false;
         for (SexprTree::Block& b : blocks) b.clear();
         block = 0;
     }
@@ -148,6 +152,13 @@ class Parser {
   public:
     Parser(std::string_view text, SexprParser::Work& work, SexprDetail detail)
         : text_(text), work_(work), pending_(work.pending), detail_(detail) {}
+    // A parse of a part after the first: the power symbols that the first part found, if
+    // any; this parse does not look for them (the part's lib_symbols list may not be the
+    // file's first).
+    void usePowerSymbols(const SexprNameSet* power) {
+        power_ = power;
+        findPower_ = false;
+    }
 
     bool run(std::string& error, std::size_t& errorLine);
     void runPart(SexprParser::Part& part);
@@ -159,6 +170,10 @@ class Parser {
         std::size_t begin;
         std::size_t firstPending;
         ListKind kind;
+        // Of a placed symbol: whether its first (lib_id …) has been read, and where its first
+        // (lib_name …) is among the pending items (npos: none yet).
+        bool libIdRead = false;
+        std::size_t libName = std::string_view::npos;
     };
 
     bool lists();
@@ -166,6 +181,7 @@ class Parser {
     bool atom(SexprNode& out);
     bool child(std::vector<Open>& open);
     bool close(std::vector<Open>& open, std::size_t end);
+    bool passPowerSymbol(std::vector<Open>& open);
     void skipBlanks() {
         std::size_t p = pos_;
         while (p < text_.size() && IsBlank(text_[p])) ++p;
@@ -188,6 +204,10 @@ class Parser {
     std::size_t errorAt_ = 0;
     // Where a property's (id …) begins that follows lists it holds (EndOfListAround), else 0.
     std::size_t laterId_ = 0;
+    // The power symbols of the file's first lib_symbols list, once read, and whether this
+    // parse takes them from that list.
+    const SexprNameSet* power_ = nullptr;
+    bool findPower_ = true;
     bool inPart_ = false;     // parsing a part: the top list is not closed here
     bool topClosed_ = false;  // the top list's ')' met in the part
 };
@@ -320,7 +340,43 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
         pending_.erase(first, pending_.end());
     }
     pending_.push_back(node);
+    if (list.kind == ListKind::LibSymbols && findPower_ && !work_.powerFound) {
+        work_.power = PowerSymbolNamesOf(text_, node);
+        work_.powerFound = true;
+        power_ = &work_.power;
+    }
+    if (list.kind == ListKind::Atoms && power_ && !power_->empty() && !open.empty() &&
+        open.back().kind == ListKind::Symbol)
+        return passPowerSymbol(open);
     return true;
+}
+
+// The list just closed is directly inside a placed symbol. When it is the symbol's first
+// (lib_id …) and the symbol's library copy (named by its first (lib_name …), else by that
+// lib_id) is a power symbol, the rest of the symbol is passed over and the symbol closed: a
+// reader that finds it power reads nothing more of it. Where a (lib_name …) may come later,
+// which would name the copy, the symbol is read on.
+bool Parser::passPowerSymbol(std::vector<Open>& open) {
+    Open& symbol = open.back();
+    const std::string_view head = pending_.back().head(text_);
+    if (head == "lib_name" && symbol.libName == std::string_view::npos)
+        symbol.libName = pending_.size() - 1;
+    if (head != "lib_id" || symbol.libIdRead) return true;
+    symbol.libIdRead = true;
+    const bool named = symbol.libName != std::string_view::npos;
+    const SexprNode* name = (named ? pending_[symbol.libName] : pending_.back()).argument();
+    const std::string_view raw = name ? name->raw(text_) : std::string_view{};
+    if (IsPlainSexprText(raw) ? !power_->contains(raw) : !power_->contains(DecodeSexprText(raw)))
+        return true;
+    std::size_t laterName = 0;
+    const std::size_t end = named ? EndOfSkippedList(text_, pos_)
+                                  : EndOfListWatching(text_, pos_, 1, "lib_name", laterName);
+    if (end == std::string_view::npos) {
+        if (!named && laterName != std::string_view::npos) return true;
+        return fail(pos_, "a list is not closed");
+    }
+    pos_ = end;
+    return close(open, end);
 }
 
 // The whole file's lists, with a stack of open ones instead of recursion, so that no file
@@ -410,6 +466,16 @@ const SexprNode* SexprNode::child(std::string_view text, std::string_view name) 
     for (const SexprNode& item : items())
         if (item.list && item.head(text) == name) return &item;
     return nullptr;
+}
+
+SexprNameSet PowerSymbolNamesOf(std::string_view text, const SexprNode& libSymbols) {
+    SexprNameSet out;
+    for (const SexprNode& s : libSymbols.items()) {
+        const SexprNode* name = s.argument();
+        if (s.head(text) != "symbol" || !name) continue;
+        if (s.child(text, "power")) out.insert(DecodeSexprText(name->raw(text)));
+    }
+    return out;
 }
 
 std::string DecodeSexprText(std::string_view raw) {
@@ -516,7 +582,13 @@ void SexprParser::startParts() {
 }
 
 void SexprParser::parsePart(std::string_view text, Part& part) {
-    Parser(text, *work_, SexprDetail::Schematic).runPart(part);
+    Parser parser(text, *work_, SexprDetail::Schematic);
+    if (part.from != 0) parser.usePowerSymbols(part.power);
+    parser.runPart(part);
+}
+
+const SexprNameSet* SexprParser::powerSymbols() const {
+    return work_->powerFound ? &work_->power : nullptr;
 }
 
 const SexprNode* SexprParser::joinParts(std::string_view text, std::span<Part> parts) {
@@ -565,14 +637,19 @@ std::vector<SexprParser::Part> CutSexprFile(std::string_view text, std::size_t p
     }
     // "\n", the indent and "(".
     const std::string_view mark = text.substr(lineEnd, item + 1 - lineEnd);
+    // Parts of `partBytes` while a third of what is left is more, then smaller ones (down to
+    // a quarter of it), so that two threads that take them in turn end at about one time.
     std::size_t from = 0;
-    while (text.size() - from > partBytes + partBytes / 2) {
-        const std::size_t at = text.find(mark, from + partBytes);
+    std::size_t step = partBytes;
+    while (text.size() - from > step + step / 2) {
+        const std::size_t at = text.find(mark, from + step);
         if (at == std::string_view::npos) break;
         const std::size_t cut = at + mark.size() - 1;  // the '('
         parts.back().until = cut;
         parts.emplace_back().from = cut;
         from = cut;
+        step = std::max<std::size_t>(
+            {1, partBytes / 4, std::min(partBytes, (text.size() - from) / 3)});
     }
     parts.back().until = text.size();
     return parts;

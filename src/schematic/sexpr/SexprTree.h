@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,13 @@ inline bool IsPlainSexprText(std::string_view raw) {
 // byte as it is.
 std::string EncodeSexprText(std::string_view text);
 
+// Names of symbols, decoded, looked up by their bytes.
+using SexprNameSet = std::set<std::string, std::less<>>;
+
+// The names of the power symbols of a `(lib_symbols …)` list: of its `(symbol "Name" …)`
+// items those that hold a `(power …)` list.
+SexprNameSet PowerSymbolNamesOf(std::string_view text, const SexprNode& libSymbols);
+
 // The nodes of a parsed file, in blocks that never move: the items of each list side by
 // side. Moving the tree keeps the nodes where they are.
 class SexprTree {
@@ -79,8 +87,9 @@ class SexprTree {
 // flags, placed symbols' ids, positions, properties and instances, sheets, the KiCad 6
 // instance list) and keeps every other list as a list without items, passing over its bytes;
 // a property's items end with its texts or its last `(id …)`, its lists after those (`(at …)`,
-// `(effects …)`) passed over with it. It accepts and refuses exactly the files that `Whole`
-// does.
+// `(effects …)`) passed over with it; and a placed symbol that the file's first `lib_symbols`,
+// read before it, names a power symbol ends with its `(lib_id …)`, the rest passed over (no
+// row is made of it). It accepts and refuses exactly the files that `Whole` does.
 enum class SexprDetail { Whole, Schematic };
 
 // Parses files one after another into memory it keeps from one file to the next (a
@@ -111,12 +120,19 @@ class SexprParser {
         std::size_t rootBegin = 0, rootEnd = 0;  // the top list's bytes (first, last part)
         bool closed = false;                     // the top list's ')' met
         bool ok = false;
+        // The power symbols of the file's first lib_symbols, as found by the parse of an
+        // earlier part (powerSymbols()), or nullptr; a part from 0 finds them itself.
+        const SexprNameSet* power = nullptr;
     };
     // Makes this parser's memory ready for the parts of another file.
     void startParts();
     // A part of a schematic file's top list, parsed as a schematic parse would parse it
     // there; `part.ok` false when the bytes are not a whole list from there.
     void parsePart(std::string_view text, Part& part);
+    // The power symbols of the first lib_symbols list of the text last parsed, when the
+    // parse met it (a parse in parts: when its part from 0 held it), else nullptr. Valid
+    // until this parser's next startParts() or parse().
+    const SexprNameSet* powerSymbols() const;
     // The root of the file whose parts these are, its items in this parser's memory; nullptr
     // unless every part ended exactly where the next begins, and the last one ended the
     // file, so that the whole parse would have found the same: the caller parses it whole.
@@ -134,9 +150,10 @@ std::optional<SexprTree> ParseSexpr(std::string_view text, std::string& error,
                                     std::size_t& errorLine,
                                     SexprDetail detail = SexprDetail::Whole);
 
-// Where a parse in parts cuts a file: about every `partBytes`, just before an item of the top
-// list that begins a line (KiCad writes each one on a line of its own, indented once). A
-// guess that joinParts checks. One part when the file is small, or no cut is found.
+// Where a parse in parts cuts a file: about every `partBytes`, and towards its end in smaller
+// parts, just before an item of the top list that begins a line (KiCad writes each one on a
+// line of its own, indented once). A guess that joinParts checks. One part when the file is
+// smaller than one and a half parts, or no cut is found.
 std::vector<SexprParser::Part> CutSexprFile(std::string_view text, std::size_t partBytes);
 
 // True when the text starts as a .kicad_sch file does.

@@ -329,16 +329,20 @@ void ExpectSameNodes(const SexprNode& a, const SexprNode& b) {
     for (std::size_t i = 0; i < a.items().size(); ++i) ExpectSameNodes(a.items()[i], b.items()[i]);
 }
 
-// The file cut every `partBytes`, its parts parsed by two parsers in turn and joined:
-// the root, or nullptr when the parts do not join; then the same as a whole parse.
+// The file cut every `partBytes`, its parts parsed by two parsers in turn (the first part
+// first, the power symbols it found then given to the others) and joined: the root, or
+// nullptr when the parts do not join; then the same as a whole parse.
 const SexprNode* ParseInParts(std::string_view text, std::size_t partBytes, std::size_t* count,
                               SexprParser& first, SexprParser& second) {
     std::vector<SexprParser::Part> parts = CutSexprFile(text, partBytes);
     if (count) *count = parts.size();
     first.startParts();
     second.startParts();
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i == 1)
+            for (SexprParser::Part& part : parts) part.power = first.powerSymbols();
         (i % 2 ? second : first).parsePart(text, parts[i]);
+    }
     const SexprNode* joined = first.joinParts(text, parts);
     if (joined) {
         SexprParser whole;
@@ -427,7 +431,9 @@ TEST(Sexpr, APropertyKeepsItsTextsAndItsId) {
         {"(property private \"MPN\" \"x\"\n\t(at 0 0 0)\n\t(hide yes)\n)", 4, ""},
         {"(property \"Value\" \"1k\" (at 0 0 0) (id 7) (effects))", 5, "7"},
         {"(property \"Value\" \"1k\" (at 0 0 0)\n  ( id\t8))", 5, "8"},
-        {"(property \"Value\" \"(id 2)\" (at 0 0 0) (idx 2) (\"id\" 2) ((id 2)))", 3, ""},
+        {"(property \"Value\" \"(id 2)\" (at 0 0 0) (idx 2) ((id 2)))", 3, ""},
+        // A quoted head is read as a bare one, as a whole parse reads it.
+        {"(property \"Value\" \"1k\" (at 0 0 0) (\"id\" 2) ((id 2)))", 5, "2"},
         {"(property \"Value\" \"1k\" ((at)) (id 9))", 5, "9"},
         {many, 2004, "3"},
     };
@@ -449,6 +455,78 @@ TEST(Sexpr, APropertyKeepsItsTextsAndItsId) {
         EXPECT_EQ(ListAtom(text, *property, "id"), c.id);
         EXPECT_EQ(ListText(text, *symbol, "lib_id"), "D:R");  // what follows is read on
     }
+}
+
+// A schematic parse passes over a placed power symbol after its first (lib_id …), when the
+// file's first lib_symbols, read before it, names it power (by its lib_name, where that comes
+// first); a symbol it cannot tell so is read whole. Either way it is a row exactly when it
+// is one in a whole parse, and a fault in the passed-over bytes is the whole parse's.
+TEST(Sexpr, APlacedPowerSymbolIsPassedOverAfterItsLibId) {
+    const std::string lib =
+        "  (lib_symbols (symbol \"power:GND\" (power) (property \"Reference\" \"#PWR\"))\n"
+        "    (symbol \"Device:R\" (property \"Reference\" \"R\")))\n";
+    const std::string props =
+        " (uuid \"u\") (property \"Reference\" \"R1\" (at 0 0 0)) (property \"Value\" \"1k\")";
+    std::string many;  // lists before and after the first lib_id, each looked at once
+    for (int i = 0; i < 5000; ++i) many += "(uuid 1) ";
+    many += "(lib_id \"power:GND\") ";
+    for (int i = 0; i < 5000; ++i) many += "(lib_id \"Device:R\") ";
+    struct Case {
+        const char* name;
+        std::string before, symbol, after;  // around the symbol; `lib` before unless given
+        std::size_t items;                  // of the symbol in a schematic parse
+        bool row;
+    } cases[] = {
+        {"power by lib_id", lib, "(lib_id \"power:GND\")" + props, "", 2, false},
+        {"power by its escaped lib_id", lib, "(uuid 1) (lib_id \"pow\\x65r:GND\")" + props, "", 3,
+         false},
+        {"a second lib_id", lib, "(lib_id \"power:GND\") (lib_id \"Device:R\")" + props, "", 2,
+         false},
+        {"power by a lib_name before", lib,
+         "(lib_name \"power:GND\") (lib_id \"Device:R\")" + props, "", 3, false},
+        {"not power by a lib_name before", lib,
+         "(lib_name \"Device:R\") (lib_id \"power:GND\")" + props, "", 6, true},
+        {"not power by a lib_name after", lib,
+         "(lib_id \"power:GND\")" + props + " (lib_name \"Device:R\")", "", 6, true},
+        {"a quoted lib_name after", lib,
+         "(lib_id \"power:GND\")" + props + " (\"lib_name\" \"Device:R\")", "", 6, true},
+        {"power by a lib_name after", lib,
+         "(lib_id \"Device:R\")" + props + " (lib_name \"power:GND\")", "", 6, false},
+        {"not power", lib, "(lib_id \"Device:R\")" + props, "", 5, true},
+        {"before the lib_symbols", "", "(lib_id \"power:GND\")" + props, lib, 5, false},
+        {"a second lib_symbols", lib + "  (lib_symbols (symbol \"Device:R\" (power)))\n",
+         "(lib_id \"Device:R\")" + props, "", 5, true},
+        {"many lists", lib, many + props, "", 5002, false},
+    };
+    SexprParser parser, whole;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "(kicad_sch (version 20250114)\n" + c.before + "  (symbol " +
+                                 c.symbol + ")\n" + c.after + ")\n";
+        std::string error;
+        std::size_t line = 0;
+        const SexprNode* root = parser.parse(text, error, line, SexprDetail::Schematic);
+        const SexprNode* full = whole.parse(text, error, line);
+        ASSERT_TRUE(root && full) << error;
+        const SexprNode* symbol = root->child(text, "symbol");
+        ASSERT_TRUE(symbol);
+        EXPECT_EQ(symbol->items().size(), c.items);
+        PlacedSymbol placed;
+        EXPECT_EQ(ReadPlacedSymbol(text, *symbol, PowerSymbolNames(text, *root), placed), c.row);
+        EXPECT_EQ(ReadPlacedSymbol(text, *full->child(text, "symbol"),
+                                   PowerSymbolNames(text, *full), placed),
+                  c.row);
+    }
+    // A text not closed on its line inside a passed-over symbol.
+    const std::string broken =
+        "(kicad_sch (version 20250114)\n" + lib +
+        "  (symbol (lib_id \"power:GND\")\n    (property \"Value\" \"GND)\n  )\n)\n";
+    std::string error, wholeError;
+    std::size_t line = 0, wholeLine = 0;
+    EXPECT_FALSE(parser.parse(broken, error, line, SexprDetail::Schematic));
+    EXPECT_FALSE(whole.parse(broken, wholeError, wholeLine));
+    EXPECT_EQ(std::tie(error, line), std::tie(wholeError, wholeLine));
+    EXPECT_EQ(line, 5u);
 }
 
 TEST(Sexpr, ASaveNamesTheFaultOfALargeFileThatIsNoLongerWhole) {
@@ -520,25 +598,30 @@ TEST(Sexpr, LineEndsAreCountedAsByteByByte) {
 // plain quoted texts counted at once, and blocks with escapes, line ends in quotes, texts
 // running on into the next block or stray control bytes, all of which stop it.
 TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
-    // From `depth` lists deep; with `laterId`, a list directly inside the outermost whose
-    // bare head is "id" ends the scan with no end, `laterId` at its '('.
+    // From `depth` lists deep; with `found`, a list directly inside the outermost whose head
+    // is `watch`, bare or quoted, ends the scan with no end, `found` at its '('.
     const auto byteByByte = [](std::string_view t, std::size_t from, std::size_t depth = 1,
-                               std::size_t* laterId = nullptr) {
+                               std::string_view watch = {}, std::size_t* found = nullptr) {
+        const auto isBlank = [](char c) {
+            return std::string_view(" \t\n\r").find(c) != std::string_view::npos;
+        };
+        const auto headIs = [&](std::size_t h) {
+            while (h < t.size() && isBlank(t[h])) ++h;
+            const bool quoted = h < t.size() && t[h] == '"';
+            const std::size_t name = h + (quoted ? 1 : 0);
+            const std::size_t after = name + watch.size();
+            if (t.substr(name, watch.size()) != watch) return false;
+            if (after >= t.size()) return true;
+            if (quoted) return t[after] == '"';
+            return static_cast<unsigned char>(t[after]) <= 0x20 ||
+                   std::string_view("()\"\x7F").find(t[after]) != std::string_view::npos;
+        };
         for (std::size_t i = from; i < t.size(); ++i) {
             const char c = t[i];
             if (c == '(') {
-                if (laterId && depth == 1) {
-                    std::size_t h = i + 1;
-                    while (h < t.size() &&
-                           std::string_view(" \t\n\r").find(t[h]) != std::string_view::npos)
-                        ++h;
-                    const bool atomEnds =
-                        h + 2 >= t.size() || static_cast<unsigned char>(t[h + 2]) <= 0x20 ||
-                        std::string_view("()\"\x7F").find(t[h + 2]) != std::string_view::npos;
-                    if (t.substr(h, 2) == "id" && atomEnds) {
-                        *laterId = i;
-                        return std::string::npos;
-                    }
+                if (found && depth == 1 && headIs(i + 1)) {
+                    *found = i;
+                    return std::string::npos;
                 }
                 ++depth;
             } else if (c == ')') {
@@ -558,28 +641,41 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         }
         return std::string::npos;
     };
-    // Mostly the bytes of a schematic, with now and then one that stops the fast count.
+    // Mostly the bytes of a schematic, with now and then one that stops the fast count, and
+    // heads that a watching scan stops at, or nearly.
     const std::string_view common = "aaaa    \t\t\n(((()))))\"(id ";
     const std::string_view rare = "\"\\\r\x01\x7F(";
+    const std::string_view heads[] = {"(id ",      "(\"id\" ",      "(idx ",      "( lib_name ",
+                                      "(lib_name", "(\"lib_name\"", "(lib_names "};
     std::uint32_t state = 7;
     auto next = [&state] {
         state = state * 1103515245u + 12345u;
         return state >> 16;
     };
     for (int round = 0; round < 3000; ++round) {
-        std::string text(static_cast<std::size_t>(next() % 400), 'a');
+        std::string text;
+        const std::size_t size = next() % 400;
         const bool plain = round % 2 == 0;
-        for (char& c : text)
-            c = !plain && next() % 40 == 0 ? rare[next() % rare.size()]
-                                           : common[next() % common.size()];
+        while (text.size() < size) {
+            if (next() % 30 == 0)
+                text += heads[next() % std::size(heads)];
+            else
+                text += !plain && next() % 40 == 0 ? rare[next() % rare.size()]
+                                                   : common[next() % common.size()];
+        }
         for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17) {
             ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
                 << round << " " << from << " " << text;
             std::size_t laterId = 0, expectedLaterId = std::string::npos;
             ASSERT_EQ(EndOfListAround(text, from, laterId),
-                      byteByByte(text, from, 2, &expectedLaterId))
+                      byteByByte(text, from, 2, "id", &expectedLaterId))
                 << round << " " << from << " " << text;
             ASSERT_EQ(laterId, expectedLaterId) << round << " " << from << " " << text;
+            std::size_t found = 0, expectedFound = std::string::npos;
+            ASSERT_EQ(EndOfListWatching(text, from, 1, "lib_name", found),
+                      byteByByte(text, from, 1, "lib_name", &expectedFound))
+                << round << " " << from << " " << text;
+            ASSERT_EQ(found, expectedFound) << round << " " << from << " " << text;
         }
     }
 }
