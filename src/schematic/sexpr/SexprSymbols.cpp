@@ -16,6 +16,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 PropertyColumn ColumnOf(std::string_view name) {
+    // KiCad writes the names so: compared as they are first.
+    if (name == "Reference") return PropertyColumn::Reference;
+    if (name == "Value") return PropertyColumn::Value;
+    if (name == "Footprint") return PropertyColumn::Footprint;
+    if (name == "Datasheet") return PropertyColumn::Datasheet;
     if (SameIgnoringCase(name, "Reference")) return PropertyColumn::Reference;
     if (SameIgnoringCase(name, "Value")) return PropertyColumn::Value;
     if (SameIgnoringCase(name, "Footprint")) return PropertyColumn::Footprint;

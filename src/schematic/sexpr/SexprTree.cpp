@@ -40,6 +40,14 @@ struct SexprParser::Work {
     }
     // Room for `count` nodes side by side.
     SexprTree::Block& roomFor(std::size_t count) {
+        if (block < blocks.size()) {
+            SexprTree::Block& b = blocks[block];
+            if (b.capacity() - b.size() >= count) return b;
+        }
+        return newRoomFor(count);
+    }
+    // The same, past the block being filled.
+    SexprTree::Block& newRoomFor(std::size_t count) {
         // A huge page's worth.
         constexpr std::size_t kBlockNodes = kPerLargeBlock<SexprNode>;
         while (block < blocks.size()) {
