@@ -335,19 +335,24 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
     const Open list = open.back();
     open.pop_back();
     const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(list.firstPending);
-    SexprNode node;
-    node.list = true;
-    node.begin = static_cast<std::uint32_t>(list.begin);
-    node.end = static_cast<std::uint32_t>(end);
+    const SexprNode* items = nullptr;
+    std::uint32_t count = 0;
     if (first != pending_.end()) {
         SexprTree::Block& block = work_.roomFor(static_cast<std::size_t>(pending_.end() - first));
         const std::size_t at = block.size();
         block.insert(block.end(), first, pending_.end());
-        node.first = block.data() + at;
-        node.count = static_cast<std::uint32_t>(block.size() - at);
+        items = block.data() + at;
+        count = static_cast<std::uint32_t>(block.size() - at);
         pending_.erase(first, pending_.end());
     }
-    pending_.push_back(node);
+    // Made in its place (a copy of a node just written field by field would wait for those
+    // writes).
+    SexprNode& node = pending_.emplace_back();
+    node.first = items;
+    node.count = count;
+    node.begin = static_cast<std::uint32_t>(list.begin);
+    node.end = static_cast<std::uint32_t>(end);
+    node.list = true;
     if (list.kind == ListKind::LibSymbols && findPower_ && !work_.powerFound) {
         work_.power = PowerSymbolNamesOf(text_, node);
         work_.powerFound = true;
