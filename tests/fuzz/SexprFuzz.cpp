@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,37 +56,72 @@ bool Load(Document& doc, AnsweringPort& port) {
 
 }  // namespace
 
-// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over,
-// those of a property from a list after which no (id …) comes, and those of a placed power
-// symbol (of `power`) after its first (lib_id …), when no (lib_name …) comes later. With
-// `either`, two schematic parses: only such a symbol may be shorter, in either tree.
+// Where a node stands in the tree, for what a schematic parse keeps of it.
+enum class Place { Root, PlacedSymbol, Other };
+
+// The lists a placed symbol keeps in a schematic parse; the others are not kept at all.
+bool KeptInPlacedSymbol(std::string_view head) {
+    for (std::string_view kept :
+         {"property", "lib_id", "uuid", "unit", "at", "instances", "lib_name", "power"})
+        if (head == kept) return true;
+    return false;
+}
+
+// A placed symbol that a schematic parse ended after `last`, its first (lib_id …): a power
+// symbol of `power`, with no (lib_name …) after that.
+void CheckPowerSymbol(std::string_view text, const SexprNode& whole, const SexprNode& last,
+                      const SexprNameSet& power) {
+    Require(last.list && last.head(text) == "lib_id" && whole.child(text, "lib_id") == &last);
+    const SexprNode* libName = whole.child(text, "lib_name");
+    Require(!libName || libName < &last);
+    Require(power.contains(libName ? ListText(text, whole, "lib_name")
+                                   : ListText(text, whole, "lib_id")));
+    PlacedSymbol placed;
+    Require(!ReadPlacedSymbol(text, whole, power, placed));
+}
+
+// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over
+// (directly inside a placed symbol, those lists themselves), those of a property from a list
+// after which no (id …) comes, and those of a placed power symbol (of `power`) after its
+// first (lib_id …), when no (lib_name …) comes later. With `either`, two schematic parses:
+// only such a symbol may be shorter, in either tree.
 void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline,
-                    const SexprNameSet& power, bool either = false) {
+                    const SexprNameSet& power, bool either = false, Place place = Place::Root) {
     if (either && outline.items().size() > whole.items().size()) {
-        CheckSameNodes(text, outline, whole, power, either);
+        CheckSameNodes(text, outline, whole, power, either, place);
         return;
     }
     Require(whole.begin == outline.begin && whole.end == outline.end &&
             whole.list == outline.list && whole.quoted == outline.quoted);
     if (outline.items().empty()) return;
-    const std::size_t kept = outline.items().size();
-    Require(kept <= whole.items().size());
-    if (kept < whole.items().size() && outline.head(text) == "symbol") {
-        const SexprNode& last = whole.items()[kept - 1];
-        Require(last.list && last.head(text) == "lib_id" && whole.child(text, "lib_id") == &last);
-        const SexprNode* libName = whole.child(text, "lib_name");
-        Require(!libName || libName < &last);
-        Require(power.contains(libName ? ListText(text, whole, "lib_name")
-                                       : ListText(text, whole, "lib_id")));
-        PlacedSymbol placed;
-        Require(!ReadPlacedSymbol(text, whole, power, placed));
-    } else if (kept < whole.items().size()) {
-        Require(!either && outline.head(text) == "property" && whole.items()[kept].list);
-        for (std::size_t i = kept; i < whole.items().size(); ++i)
-            Require(!whole.items()[i].list || whole.items()[i].head(text) != "id");
+    const std::span<const SexprNode> all = whole.items(), kept = outline.items();
+    Require(kept.size() <= all.size());
+    if (place == Place::PlacedSymbol) {
+        // The kept items in the file's order, the lists left out between them.
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i, ++j) {
+            for (; j < all.size() && all[j].begin != kept[i].begin; ++j)
+                Require(all[j].list && !KeptInPlacedSymbol(all[j].head(text)));
+            Require(j < all.size());
+            CheckSameNodes(text, all[j], kept[i], power, either, Place::Other);
+        }
+        for (std::size_t k = j; k < all.size(); ++k) {
+            if (all[k].list && !KeptInPlacedSymbol(all[k].head(text))) continue;
+            CheckPowerSymbol(text, whole, all[j - 1], power);
+            break;
+        }
+        return;
     }
-    for (std::size_t i = 0; i < kept; ++i)
-        CheckSameNodes(text, whole.items()[i], outline.items()[i], power, either);
+    if (kept.size() < all.size()) {
+        Require(!either && outline.head(text) == "property" && all[kept.size()].list);
+        for (std::size_t i = kept.size(); i < all.size(); ++i)
+            Require(!all[i].list || all[i].head(text) != "id");
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const bool symbol = place == Place::Root && kept[i].head(text) == "symbol";
+        CheckSameNodes(text, all[i], kept[i], power, either,
+                       symbol ? Place::PlacedSymbol : Place::Other);
+    }
 }
 
 void CheckSchematicParse(std::string_view input, const std::optional<SexprTree>& whole,

@@ -321,6 +321,9 @@ bool Parser::child(std::vector<Open>& open) {
     const std::size_t end = EndOfSkippedList(text_, pos_);
     if (end == std::string_view::npos) return fail(pos_, "a list is not closed");
     pos_ = end;
+    // A placed symbol keeps only the lists that its readers look for (a load touches less
+    // memory: its flags and pins are nodes nobody reads).
+    if (open.back().kind == ListKind::Symbol) return true;
     SexprNode node;
     node.list = true;
     node.begin = static_cast<std::uint32_t>(begin);

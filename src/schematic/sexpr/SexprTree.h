@@ -85,11 +85,12 @@ class SexprTree {
 // How much of a file a parse takes apart. `Schematic` opens only the lists that the reader
 // and the editor of schematics look into (the title, the library symbols' names and power
 // flags, placed symbols' ids, positions, properties and instances, sheets, the KiCad 6
-// instance list) and keeps every other list as a list without items, passing over its bytes;
-// a property's items end with its texts or its last `(id …)`, its lists after those (`(at …)`,
-// `(effects …)`) passed over with it; and a placed symbol that the file's first `lib_symbols`,
-// read before it, names a power symbol ends with its `(lib_id …)`, the rest passed over (no
-// row is made of it). It accepts and refuses exactly the files that `Whole` does.
+// instance list) and keeps every other list as a list without items, passing over its bytes
+// (directly inside a placed symbol, such a list is not kept at all); a property's items end
+// with its texts or its last `(id …)`, its lists after those (`(at …)`, `(effects …)`) passed
+// over with it; and a placed symbol that the file's first `lib_symbols`, read before it,
+// names a power symbol ends with its `(lib_id …)`, the rest passed over (no row is made of
+// it). It accepts and refuses exactly the files that `Whole` does.
 enum class SexprDetail { Whole, Schematic };
 
 // Parses files one after another into memory it keeps from one file to the next (a
