@@ -15,23 +15,31 @@ bool CanSpin();
 // A moment's pause in a polling loop (the processor's own hint where it has one).
 void PauseBriefly() noexcept;
 
+// Pauses between two polls of a spinning wait: about a microsecond.
+inline constexpr int kPausesPerPoll = 16;
+
 // As `changed.wait(lock, ready)`, but where CanSpin() `ready()` is first polled for up to
-// kSpinBeforeWait, the mutex given up between polls. The waits of two threads that hand files to
-// each other are mostly shorter than the time a sleeping thread takes to be woken, which on a
-// virtual machine includes waking its idle processor.
+// kSpinBeforeWait. The waits of two threads that hand files to each other are mostly shorter
+// than the time a sleeping thread takes to be woken, which on a virtual machine includes
+// waking its idle processor. A poll only tries the mutex and is skipped while the other
+// thread holds it; held through most of the wait, the mutex would put the other thread to
+// sleep in its every lock, which is what the spinning is there to avoid.
 template <class Ready>
 void SpinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                   Ready ready) {
     if (ready()) return;
     if (CanSpin()) {
         const auto until = std::chrono::steady_clock::now() + kSpinBeforeWait;
+        lock.unlock();
         for (unsigned i = 1;; ++i) {
-            lock.unlock();
-            PauseBriefly();
-            lock.lock();
-            if (ready()) return;
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+            for (int k = 0; k < kPausesPerPoll; ++k) PauseBriefly();
+            if (lock.try_lock()) {
+                if (ready()) return;
+                lock.unlock();
+            }
+            if (i % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
         }
+        lock.lock();
     }
     changed.wait(lock, ready);
 }
