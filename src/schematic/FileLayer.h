@@ -17,7 +17,8 @@ class FileLayer {
 
     // open(name, O_RDONLY), without waiting for a FIFO's writer
     virtual int openRead(const std::string& name) = 0;
-    virtual ssize_t read(int fd, char* buf, std::size_t size) = 0;
+    // pread: reads at `offset`, the file's position left as it was
+    virtual ssize_t pread(int fd, char* buf, std::size_t size, off_t offset) = 0;
     // mkstemp: `nameTemplate` ends in XXXXXX, which is replaced by the name created.
     virtual int createTemp(std::string& nameTemplate) = 0;
     virtual ssize_t write(int fd, const char* buf, std::size_t size) = 0;

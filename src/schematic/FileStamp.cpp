@@ -19,7 +19,7 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
 
 // Whole 8-byte words go to eight lanes in turn, so the multiplications of neighbouring
 // words do not wait for each other.
-void ByteHash::mixWords(const char* data, std::size_t words) {
+void ByteHash::Piece::mixWords(const char* data, std::size_t words) {
     auto word = [data](std::size_t i) {
         std::uint64_t w = 0;
         std::memcpy(&w, data + i * 8, 8);
@@ -27,42 +27,71 @@ void ByteHash::mixWords(const char* data, std::size_t words) {
     };
     std::size_t i = 0;
     // One word to each lane until the next word goes to lane 0, then a word to every lane.
-    for (; i < words && next_ != 0; ++i) {
-        lane_[next_] = Mix(lane_[next_], word(i));
-        next_ = (next_ + 1) % kLanes;
+    for (; i < words && next != 0; ++i) {
+        lane[next] = Mix(lane[next], word(i));
+        next = (next + 1) % kLanes;
     }
     for (; i + kLanes <= words; i += kLanes)
-        for (std::size_t lane = 0; lane < kLanes; ++lane)
-            lane_[lane] = Mix(lane_[lane], word(i + lane));
+        for (std::size_t l = 0; l < kLanes; ++l) lane[l] = Mix(lane[l], word(i + l));
     for (; i < words; ++i) {
-        lane_[next_] = Mix(lane_[next_], word(i));
-        next_ = (next_ + 1) % kLanes;
+        lane[next] = Mix(lane[next], word(i));
+        next = (next + 1) % kLanes;
     }
+}
+
+void ByteHash::Piece::update(const char* data, std::size_t n) {
+    size += n;
+    if (tailSize > 0) {
+        const std::size_t k = std::min(n, sizeof tail - tailSize);
+        std::memcpy(tail + tailSize, data, k);
+        tailSize += k;
+        data += k;
+        n -= k;
+        if (tailSize < sizeof tail) return;
+        mixWords(tail, 1);
+        tailSize = 0;
+    }
+    mixWords(data, n / 8);
+    tailSize = n % 8;
+    std::memcpy(tail, data + n - tailSize, tailSize);
+}
+
+std::uint64_t ByteHash::Piece::value() const {
+    std::uint64_t last = 0;
+    std::memcpy(&last, tail, tailSize);
+    std::uint64_t h = Mix(size, last);
+    for (std::uint64_t l : lane) h = Mix(h, l);
+    return h;
 }
 
 void ByteHash::update(const char* data, std::size_t size) {
     total_ += size;
-    if (tailSize_ > 0) {
-        const std::size_t n = std::min(size, sizeof tail_ - tailSize_);
-        std::memcpy(tail_ + tailSize_, data, n);
-        tailSize_ += n;
+    while (size > 0) {
+        const std::size_t n = std::min(size, kPiece - piece_.size);
+        piece_.update(data, n);
         data += n;
         size -= n;
-        if (tailSize_ < sizeof tail_) return;
-        mixWords(tail_, 1);
-        tailSize_ = 0;
+        if (piece_.size == kPiece) {
+            pieces_ = Mix(pieces_, piece_.value());
+            piece_ = Piece();
+        }
     }
-    mixWords(data, size / 8);
-    tailSize_ = size % 8;
-    std::memcpy(tail_, data + size - tailSize_, tailSize_);
 }
 
 std::uint64_t ByteHash::value() const {
-    std::uint64_t last = 0;
-    std::memcpy(&last, tail_, tailSize_);
-    std::uint64_t h = Mix(total_, last);
-    for (std::uint64_t lane : lane_) h = Mix(h, lane);
-    return h;
+    const std::uint64_t h = piece_.size > 0 ? Mix(pieces_, piece_.value()) : pieces_;
+    return Mix(h, total_);
+}
+
+std::uint64_t ByteHash::pieceValue(const char* data, std::size_t size) {
+    Piece piece;
+    piece.update(data, size);
+    return piece.value();
+}
+
+void ByteHash::addPiece(std::uint64_t pieceValue, std::size_t size) {
+    pieces_ = Mix(pieces_, pieceValue);
+    total_ += size;
 }
 
 FileStamp FileStamp::of(const struct stat& st, std::uint64_t hash) {

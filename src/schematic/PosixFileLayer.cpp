@@ -14,8 +14,8 @@ int PosixFileLayer::openRead(const std::string& name) {
     return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
-ssize_t PosixFileLayer::read(int fd, char* buf, std::size_t size) {
-    return ::read(fd, buf, size);
+ssize_t PosixFileLayer::pread(int fd, char* buf, std::size_t size, off_t offset) {
+    return ::pread(fd, buf, size, offset);
 }
 
 int PosixFileLayer::createTemp(std::string& nameTemplate) {

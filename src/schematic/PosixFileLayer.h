@@ -8,7 +8,7 @@ namespace zelvane {
 class PosixFileLayer : public FileLayer {
   public:
     int openRead(const std::string& name) override;
-    ssize_t read(int fd, char* buf, std::size_t size) override;
+    ssize_t pread(int fd, char* buf, std::size_t size, off_t offset) override;
     int createTemp(std::string& nameTemplate) override;
     ssize_t write(int fd, const char* buf, std::size_t size) override;
     int fsync(int fd) override;

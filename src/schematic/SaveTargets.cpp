@@ -1,10 +1,7 @@
 #include "SaveTargets.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,27 +10,11 @@
 #include "FileIdentity.h"
 #include "IoError.h"
 #include "SchematicSaver.h"
+#include "SheetFileRead.h"
 
 namespace zelvane {
 
 namespace {
-
-// A file opened for reading, closed when the scope ends.
-class InputFile {
-  public:
-    InputFile(FileLayer& fs, const std::string& name) : fs_(fs), fd_(fs.openRead(name)) {
-        if (fd_ < 0) throw IoError::fromErrno("Cannot open", name, errno);
-    }
-    // A failure to close a file that was only read loses nothing; it is not reported.
-    ~InputFile() { fs_.close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    FileLayer& fs_;
-    int fd_;
-};
 
 // Where a sheet file is on disk, or why it could not be found.
 struct SheetFile {
@@ -176,42 +157,6 @@ void TargetFinder::buildLookups(std::set<const TKSheet*>& marked) {
     });
 }
 
-// A sheet file that is a symbolic link stays a link: the file it leads to gets the new
-// content, and the temporary file and the backup are made beside that file, where they
-// can be renamed into place.
-std::string ResolveLink(FileLayer& fs, const std::string& fileName) {
-    struct stat st {};
-    if (fs.lstat(fileName, st) != 0) throw IoError::fromErrno("Cannot open", fileName, errno);
-    if (!S_ISLNK(st.st_mode)) return fileName;
-    std::string target;
-    if (fs.realPath(fileName, target) != 0)
-        throw IoError::fromErrno("Cannot open", fileName, errno);
-    return target;
-}
-
-// The one place that decides whether a save may replace a sheet file. A file nobody may
-// write stays as it is, also for root, as KiCad keeps it. A second name of the file would
-// keep the old content once the new file takes this name; the backup name is the one
-// second name allowed (a save that stopped between its two renames leaves it).
-std::string CannotReplace(FileLayer& fs, const std::string& path, const struct stat& st) {
-    if ((st.st_mode & 0222) == 0) return "the file is write-protected";
-    if (fs.access(path, W_OK) != 0) {
-        const int err = errno;
-        if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
-            return std::strerror(err);
-        throw IoError::fromErrno("Cannot check the permissions of", path, err);
-    }
-    if (st.st_nlink <= 1) return {};
-    auto names = static_cast<unsigned long>(st.st_nlink);
-    struct stat backup {};
-    if (fs.stat(path + kBackupSuffix, backup) == 0 && backup.st_dev == st.st_dev &&
-        backup.st_ino == st.st_ino)
-        --names;
-    if (names <= 1) return {};
-    return "the file has " + std::to_string(names) +
-           " names (hard links); the others would keep the old content";
-}
-
 }  // namespace
 
 std::vector<SaveTarget> FindSaveTargets(const Document& doc, FileLayer& fs) {
@@ -228,50 +173,11 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText bu
 
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer,
                          StampHash hashing) {
-    SheetBytes out;
-    out.bytes = std::move(buffer);
-    out.path = ResolveLink(fs, fileName);
-    InputFile input(fs, out.path);
-    struct stat st {};
-    if (fs.fstat(input.fd(), st) != 0) throw IoError::fromErrno("Cannot open", out.path, errno);
-    if (S_ISDIR(st.st_mode)) throw IoError::fromErrno("Cannot read", out.path, EISDIR);
-    // FIFOs and devices may block or never end.
-    if (!S_ISREG(st.st_mode)) throw IoError("Cannot read " + out.path + ": not a regular file");
-    out.mode = st.st_mode & 07777;
-    out.id = FileIdentity{st.st_dev, st.st_ino};
-    out.cannotReplace = CannotReplace(fs, out.path, st);
-
-    // Read to the end, whatever size the file has grown to since the fstat().
-    std::size_t used = 0;
-    // Only bytes beyond the buffer's present size are cleared first. A buffer too small for
-    // the file is given up before a new one is made: growing it would copy its old bytes and
-    // double its room, and the memory a load touches is much of its time. A buffer that
-    // serves file after file gets some room to spare for the next one.
-    const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
-    if (out.bytes.capacity() < room) {
-        const bool reused = out.bytes.capacity() != 0;
-        FileText().swap(out.bytes);
-        out.bytes.reserve(reused ? room + room / 8 : room);
-    }
-    if (out.bytes.size() < room) out.bytes.resize(room);
-    ByteHash hash;
-    for (;;) {
-        if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2 + 4096);
-        const std::size_t piece = std::min(out.bytes.size() - used, ByteHash::kReadPiece);
-        const ssize_t n = fs.read(input.fd(), out.bytes.data() + used, piece);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw IoError::fromErrno("Cannot read", out.path, errno);
-        }
-        if (n == 0) break;
-        if (hashing == StampHash::WhileReading)
-            hash.update(out.bytes.data() + used, static_cast<std::size_t>(n));
-        used += static_cast<std::size_t>(n);
-    }
-    out.bytes.resize(used);
-    out.stamp = FileStamp::of(st, hash.value());
-    out.hashPending = hashing == StampHash::Later;
-    return out;
+    SheetFileRead read(fs, fileName, std::move(buffer), hashing);
+    constexpr std::size_t kAtOnce = ByteHash::kReadPiece / SheetFileRead::kPiece;
+    for (std::size_t i = 0; i < read.pieces(); i += kAtOnce)
+        read.readPieces(i, std::min(kAtOnce, read.pieces() - i));
+    return read.finish();
 }
 
 void HashSheetBytes(SheetBytes& file) {

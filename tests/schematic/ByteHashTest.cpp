@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FileStamp.h"
 
@@ -29,4 +30,22 @@ TEST(ByteHash, SameBytesInAnyPiecesGiveOneValueAndOneByteChangesIt) {
     other[517] ^= 1;
     EXPECT_NE(HashInPieces(other, 13), whole);
     EXPECT_NE(HashInPieces(bytes.substr(0, 999), 999), whole);
+}
+
+// A file read in pieces on two threads is hashed piece by piece: the pieces' values, joined
+// in order, must give what one pass over the bytes gives, for files that end inside a
+// piece, on its boundary and just after it.
+TEST(ByteHash, PiecesHashedApartGiveTheValueOfOnePass) {
+    constexpr std::size_t P = ByteHash::kPiece;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, P - 1, P, P + 1, 3 * P + 13}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) % 253);
+        ByteHash joined;
+        for (std::size_t at = 0; at < size; at += P) {
+            const std::size_t n = std::min(P, size - at);
+            joined.addPiece(ByteHash::pieceValue(bytes.data() + at, n), n);
+        }
+        EXPECT_EQ(joined.value(), HashInPieces(bytes, 1000)) << size;
+        EXPECT_EQ(joined.value(), HashInPieces(bytes, P + 7)) << size;
+    }
 }

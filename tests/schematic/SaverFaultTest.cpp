@@ -61,8 +61,8 @@ class FaultyFileLayer : public PosixFileLayer {
         if (fd >= 0) inputs_.insert(fd);
         return fd;
     }
-    ssize_t read(int fd, char* buf, std::size_t size) override {
-        return fails(Op::Read) ? -1 : PosixFileLayer::read(fd, buf, size);
+    ssize_t pread(int fd, char* buf, std::size_t size, off_t offset) override {
+        return fails(Op::Read) ? -1 : PosixFileLayer::pread(fd, buf, size, offset);
     }
     int createTemp(std::string& nameTemplate) override {
         return fails(Op::CreateTemp) ? -1 : PosixFileLayer::createTemp(nameTemplate);

@@ -89,7 +89,7 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
     PosixFileLayer fs;
     std::optional<SheetBytes> early;
     if (st.st_size < static_cast<off_t>(kEarlyReadBytes))
-        early = ReadSheetFile(fs, file, takeBuffer());
+        early = shared_.read(fs, file, takeBuffer(), StampHash::WhileReading);
     std::optional<Parsed> room = next();
     if (!room) return false;
     Parsed& parsed = *room;
@@ -99,7 +99,7 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
         keepBuffer(std::move(parsed.file.bytes));
         parsed.file = std::move(*early);
     } else {
-        parsed.file = ReadSheetFile(fs, file, std::move(parsed.file.bytes), StampHash::Later);
+        parsed.file = shared_.read(fs, file, std::move(parsed.file.bytes), StampHash::Later);
     }
     if (!LooksLikeSexprSchematic(parsed.file.bytes)) return false;
     std::string error;

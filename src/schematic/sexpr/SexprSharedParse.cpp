@@ -4,6 +4,32 @@
 
 namespace zelvane {
 
+SheetBytes SexprSharedParse::read(FileLayer& fs, const std::string& fileName, FileText buffer,
+                                  StampHash hash) {
+    SheetFileRead file(fs, fileName, std::move(buffer), hash);
+    if (file.pieces() > 1) {
+        std::unique_lock lock(mutex_);
+        reading_ = &file;
+        nextPiece_ = 0;
+        changed_.notify_all();
+        while (nextPiece_ < file.pieces()) {
+            const std::size_t piece = nextPiece_++;
+            lock.unlock();
+            file.readPieces(piece, 1);
+            lock.lock();
+        }
+        reading_ = nullptr;
+        waitForHelper(lock);
+    } else if (file.pieces() == 1) {
+        file.readPieces(0, 1);
+    }
+    return file.finish();
+}
+
+void SexprSharedParse::waitForHelper(std::unique_lock<std::mutex>& lock) {
+    SpinThenWait(lock, changed_, [this] { return helping_ == 0; });
+}
+
 const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own,
                                          SexprParser& helper, std::string& error,
                                          std::size_t& errorLine) {
@@ -33,7 +59,7 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
         }
         ++partsTaken_;
         changed_.notify_all();
-        SpinThenWait(lock, changed_, [this] { return helping_ == 0; });
+        waitForHelper(lock);
         parts_ = nullptr;
         helper_ = nullptr;
         lock.unlock();
@@ -49,6 +75,17 @@ const SexprNode* SexprSharedParse::parse(std::string_view text, SexprParser& own
 }
 
 bool SexprSharedParse::help(std::unique_lock<std::mutex>& lock) {
+    if (reading_ && nextPiece_ < reading_->pieces()) {
+        SheetFileRead& file = *reading_;
+        const std::size_t piece = nextPiece_++;
+        ++helping_;
+        lock.unlock();
+        file.readPieces(piece, 1);
+        lock.lock();
+        --helping_;
+        changed_.notify_all();
+        return true;
+    }
     if (!open()) return false;
     SexprParser::Part& part = (*parts_)[next_++];
     part.power = power_;
