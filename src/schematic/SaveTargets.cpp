@@ -168,24 +168,11 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName) {
 }
 
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer) {
-    return ReadSheetFile(fs, fileName, std::move(buffer), StampHash::WhileReading);
-}
-
-SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer,
-                         StampHash hashing) {
-    SheetFileRead read(fs, fileName, std::move(buffer), hashing);
+    SheetFileRead read(fs, fileName, std::move(buffer));
     constexpr std::size_t kAtOnce = ByteHash::kReadPiece / SheetFileRead::kPiece;
     for (std::size_t i = 0; i < read.pieces(); i += kAtOnce)
         read.readPieces(i, std::min(kAtOnce, read.pieces() - i));
     return read.finish();
-}
-
-void HashSheetBytes(SheetBytes& file) {
-    if (!file.hashPending) return;
-    ByteHash hash;
-    hash.update(file.bytes);
-    file.stamp.hash = hash.value();
-    file.hashPending = false;
 }
 
 bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now) {

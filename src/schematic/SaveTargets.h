@@ -44,7 +44,6 @@ struct SheetBytes {
     // Why a save must not replace the file, or empty: the user may not write it, or it has
     // further names (hard links), which would keep the old content after a save.
     std::string cannotReplace;
-    bool hashPending = false;  // stamp.hash is not that of `bytes` yet (StampHash::Later)
 };
 
 // Reads a whole sheet file, following a symbolic link to the file it leads to, and finds
@@ -54,15 +53,6 @@ SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName);
 // The same, into `buffer`'s memory (a reader of many files gives back each file's bytes for
 // the next, so that the pages stay mapped and are not cleared again).
 SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer);
-
-// Whether a read hashes the bytes for the stamp as they arrive, or leaves the stamp's hash
-// to HashSheetBytes (`hashPending`): a thread that reads files for another that waits for
-// it then hands that work to the other.
-enum class StampHash { WhileReading, Later };
-SheetBytes ReadSheetFile(FileLayer& fs, const std::string& fileName, FileText buffer,
-                         StampHash hash);
-// Completes the stamp of a file read with StampHash::Later (nothing for any other).
-void HashSheetBytes(SheetBytes& file);
 
 // True when the file is not as the loader read it (each time it read it).
 bool ChangedSinceLoad(const SaveTarget& target, const SheetBytes& now);

@@ -51,9 +51,8 @@ std::string CannotReplace(FileLayer& fs, const std::string& path, const struct s
 
 }  // namespace
 
-SheetFileRead::SheetFileRead(FileLayer& fs, const std::string& fileName, FileText buffer,
-                             StampHash hash)
-    : fs_(fs), hashing_(hash) {
+SheetFileRead::SheetFileRead(FileLayer& fs, const std::string& fileName, FileText buffer)
+    : fs_(fs) {
     out_.bytes = std::move(buffer);
     out_.path = ResolveLink(fs, fileName);
     fd_ = fs.openRead(out_.path);
@@ -114,7 +113,7 @@ void SheetFileRead::readPieces(std::size_t first, std::size_t count) noexcept {
         const std::size_t at = (i - first) * kPiece;
         piece.size = got > at ? std::min(got - at, expected(i)) : 0;
         if (piece.size < expected(i)) piece.error = error;
-        if (hashing_ == StampHash::WhileReading && piece.size == expected(i))
+        if (piece.size == expected(i))
             piece.hash = ByteHash::pieceValue(out_.bytes.data() + from + at, piece.size);
         piece.read = true;
     }
@@ -149,20 +148,17 @@ SheetBytes SheetFileRead::finish() {
     out_.bytes.resize(used);
 
     ByteHash hash;
-    if (hashing_ == StampHash::WhileReading) {
-        if (whole == pieces_.size() && used == size_) {
-            for (std::size_t i = 0; i < whole; ++i) hash.addPiece(pieces_[i].hash, expected(i));
-        } else {
-            // Read on where a piece came short or the file grew: the pieces of kPiece that
-            // were read whole keep their hashes, the bytes after them are hashed here.
-            std::size_t kept = 0;
-            for (; kept < whole && expected(kept) == kPiece; ++kept)
-                hash.addPiece(pieces_[kept].hash, kPiece);
-            hash.update(out_.bytes.data() + kept * kPiece, used - kept * kPiece);
-        }
+    if (whole == pieces_.size() && used == size_) {
+        for (std::size_t i = 0; i < whole; ++i) hash.addPiece(pieces_[i].hash, expected(i));
+    } else {
+        // Read on where a piece came short or the file grew: the pieces of kPiece that were
+        // read whole keep their hashes, the bytes after them are hashed here.
+        std::size_t kept = 0;
+        for (; kept < whole && expected(kept) == kPiece; ++kept)
+            hash.addPiece(pieces_[kept].hash, kPiece);
+        hash.update(out_.bytes.data() + kept * kPiece, used - kept * kPiece);
     }
     out_.stamp = FileStamp::of(st_, hash.value());
-    out_.hashPending = hashing_ == StampHash::Later;
     return std::move(out_);
 }
 

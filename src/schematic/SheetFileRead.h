@@ -21,7 +21,7 @@ class SheetFileRead {
     static constexpr std::size_t kPiece = ByteHash::kPiece;
 
     // Throws IoError when the file cannot be opened or is not a regular file.
-    SheetFileRead(FileLayer& fs, const std::string& fileName, FileText buffer, StampHash hash);
+    SheetFileRead(FileLayer& fs, const std::string& fileName, FileText buffer);
     ~SheetFileRead();
     SheetFileRead(const SheetFileRead&) = delete;
     SheetFileRead& operator=(const SheetFileRead&) = delete;
@@ -50,7 +50,6 @@ class SheetFileRead {
     FileLayer& fs_;
     SheetBytes out_;
     int fd_ = -1;
-    StampHash hashing_;
     std::size_t size_ = 0;  // as fstat gave it
     struct stat st_ {};
     std::vector<Piece> pieces_;

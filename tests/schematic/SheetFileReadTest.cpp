@@ -62,7 +62,7 @@ TEST(SheetFileRead, PiecesInAnyOrderOnTwoThreadsGiveTheBytesAndStampOfOneRead) {
         EXPECT_TRUE(std::string_view(once.bytes) == bytes);
         EXPECT_EQ(once.stamp.hash, HashOf(bytes));
 
-        SheetFileRead read(fs, name, FileText(), StampHash::WhileReading);
+        SheetFileRead read(fs, name, FileText());
         // Odd pieces from the end on another thread, even ones from the start here.
         std::thread other([&] {
             for (std::size_t i = read.pieces(); i-- > 0;)
@@ -73,7 +73,6 @@ TEST(SheetFileRead, PiecesInAnyOrderOnTwoThreadsGiveTheBytesAndStampOfOneRead) {
         const SheetBytes pieces = read.finish();
         EXPECT_TRUE(std::string_view(pieces.bytes) == bytes);
         EXPECT_EQ(pieces.stamp, once.stamp);
-        EXPECT_FALSE(pieces.hashPending);
     }
 }
 
@@ -104,7 +103,7 @@ TEST(SheetFileRead, AFileChangedWhileItIsReadGivesWhatWasReadAndItsHash) {
             if (call == c.atRead) WriteFile(name, c.after);
             return true;
         };
-        SheetFileRead read(fs, name, FileText(), StampHash::WhileReading);
+        SheetFileRead read(fs, name, FileText());
         for (std::size_t i = 0; i < read.pieces(); ++i) read.readPieces(i, 1);
         const SheetBytes out = read.finish();
         const std::size_t before = std::min(std::size_t(c.atRead - 1) * P, start.size());
@@ -123,7 +122,7 @@ TEST(SheetFileRead, AFailedReadOfAnyPieceIsAnError) {
         SCOPED_TRACE(failing);
         HookedLayer fs;
         fs.beforeRead = [&](int call) { return call != failing; };
-        SheetFileRead read(fs, name, FileText(), StampHash::WhileReading);
+        SheetFileRead read(fs, name, FileText());
         for (std::size_t i = 0; i < read.pieces(); ++i) read.readPieces(i, 1);
         try {
             read.finish();

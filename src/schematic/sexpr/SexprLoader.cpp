@@ -119,8 +119,6 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
         PosixFileLayer fs;
         own = ReadSheetFile(fs, FN, std::move(buffer_));
     }
-    // The reading thread leaves the hash of a large file to the loader (SexprReadAhead).
-    if (ahead) HashSheetBytes(ahead->file);
     const SheetBytes& file = ahead ? ahead->file : own;
     struct GiveBack {
         SexprReader& reader;

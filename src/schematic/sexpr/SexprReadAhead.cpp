@@ -82,14 +82,12 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
 
     // A small file is read while the one before it may still wait for the loader, and
     // parsed once that one has been taken: its read is mostly the system's time per file.
-    // A large one is read after, so that no third large buffer is in use, and its hash is
-    // left to the loader: with few large files, this thread's reading and parsing is what the
-    // loader waits for (in pairs 0.96× the load of 5,000 symbols per file; with small files,
-    // whose hash costs the loader three times what it costs here, no faster).
+    // A large one is read after, so that no third large buffer is in use. The loader, when
+    // it waits, reads pieces of the file too, each hashed by the thread that read it.
     PosixFileLayer fs;
     std::optional<SheetBytes> early;
     if (st.st_size < static_cast<off_t>(kEarlyReadBytes))
-        early = shared_.read(fs, file, takeBuffer(), StampHash::WhileReading);
+        early = shared_.read(fs, file, takeBuffer());
     std::optional<Parsed> room = next();
     if (!room) return false;
     Parsed& parsed = *room;
@@ -99,7 +97,7 @@ bool SexprReadAhead::readTree(const std::string& name, const std::string* parent
         keepBuffer(std::move(parsed.file.bytes));
         parsed.file = std::move(*early);
     } else {
-        parsed.file = shared_.read(fs, file, std::move(parsed.file.bytes), StampHash::Later);
+        parsed.file = shared_.read(fs, file, std::move(parsed.file.bytes));
     }
     if (!LooksLikeSexprSchematic(parsed.file.bytes)) return false;
     std::string error;

@@ -4,9 +4,8 @@
 
 namespace zelvane {
 
-SheetBytes SexprSharedParse::read(FileLayer& fs, const std::string& fileName, FileText buffer,
-                                  StampHash hash) {
-    SheetFileRead file(fs, fileName, std::move(buffer), hash);
+SheetBytes SexprSharedParse::read(FileLayer& fs, const std::string& fileName, FileText buffer) {
+    SheetFileRead file(fs, fileName, std::move(buffer));
     if (file.pieces() > 1) {
         std::unique_lock lock(mutex_);
         reading_ = &file;

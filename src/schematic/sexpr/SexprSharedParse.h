@@ -32,7 +32,7 @@ class SexprSharedParse {
         : mutex_(mutex), changed_(changed) {}
 
     // As ReadSheetFile; call it without holding the mutex, one file at a time.
-    SheetBytes read(FileLayer& fs, const std::string& fileName, FileText buffer, StampHash hash);
+    SheetBytes read(FileLayer& fs, const std::string& fileName, FileText buffer);
     // As SexprParser::parse of a schematic: the tree in `own`, its items also in the nodes
     // of `helper`, which the parts taken by help() are parsed with. Call it without holding
     // the mutex; one file at a time.
