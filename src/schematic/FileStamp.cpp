@@ -39,27 +39,27 @@ void ByteHash::Piece::mixWords(const char* data, std::size_t words) {
     }
 }
 
-void ByteHash::Piece::update(const char* data, std::size_t n) {
-    size += n;
+void ByteHash::Piece::update(const char* data, std::size_t size) {
+    bytes += size;
     if (tailSize > 0) {
-        const std::size_t k = std::min(n, sizeof tail - tailSize);
+        const std::size_t k = std::min(size, sizeof tail - tailSize);
         std::memcpy(tail + tailSize, data, k);
         tailSize += k;
         data += k;
-        n -= k;
+        size -= k;
         if (tailSize < sizeof tail) return;
         mixWords(tail, 1);
         tailSize = 0;
     }
-    mixWords(data, n / 8);
-    tailSize = n % 8;
-    std::memcpy(tail, data + n - tailSize, tailSize);
+    mixWords(data, size / 8);
+    tailSize = size % 8;
+    std::memcpy(tail, data + size - tailSize, tailSize);
 }
 
 std::uint64_t ByteHash::Piece::value() const {
     std::uint64_t last = 0;
     std::memcpy(&last, tail, tailSize);
-    std::uint64_t h = Mix(size, last);
+    std::uint64_t h = Mix(bytes, last);
     for (std::uint64_t l : lane) h = Mix(h, l);
     return h;
 }
@@ -67,11 +67,11 @@ std::uint64_t ByteHash::Piece::value() const {
 void ByteHash::update(const char* data, std::size_t size) {
     total_ += size;
     while (size > 0) {
-        const std::size_t n = std::min(size, kPiece - piece_.size);
+        const std::size_t n = std::min(size, kPiece - piece_.bytes);
         piece_.update(data, n);
         data += n;
         size -= n;
-        if (piece_.size == kPiece) {
+        if (piece_.bytes == kPiece) {
             pieces_ = Mix(pieces_, piece_.value());
             piece_ = Piece();
         }
@@ -79,7 +79,7 @@ void ByteHash::update(const char* data, std::size_t size) {
 }
 
 std::uint64_t ByteHash::value() const {
-    const std::uint64_t h = piece_.size > 0 ? Mix(pieces_, piece_.value()) : pieces_;
+    const std::uint64_t h = piece_.bytes > 0 ? Mix(pieces_, piece_.value()) : pieces_;
     return Mix(h, total_);
 }
 
@@ -89,8 +89,8 @@ std::uint64_t ByteHash::pieceValue(const char* data, std::size_t size) {
     return piece.value();
 }
 
-void ByteHash::addPiece(std::uint64_t pieceValue, std::size_t size) {
-    pieces_ = Mix(pieces_, pieceValue);
+void ByteHash::addPiece(std::uint64_t pieceHash, std::size_t size) {
+    pieces_ = Mix(pieces_, pieceHash);
     total_ += size;
 }
 

@@ -28,8 +28,8 @@ class ByteHash {
     // The hash of one piece of the stream: its bytes from a multiple of kPiece, kPiece of
     // them, or fewer for the stream's last piece.
     static std::uint64_t pieceValue(const char* data, std::size_t size);
-    // Adds the value of the next piece, where the bytes so far are whole pieces.
-    void addPiece(std::uint64_t pieceValue, std::size_t size);
+    // Adds the next piece by its pieceValue(), where the bytes so far are whole pieces.
+    void addPiece(std::uint64_t pieceHash, std::size_t size);
 
   private:
     static constexpr std::size_t kLanes = 8;
@@ -45,7 +45,7 @@ class ByteHash {
         std::size_t next = 0;  // lane that takes the next whole word
         char tail[8] = {};     // bytes of a word not yet complete
         std::size_t tailSize = 0;
-        std::size_t size = 0;
+        std::size_t bytes = 0;  // fed so far
     };
 
     Piece piece_;
