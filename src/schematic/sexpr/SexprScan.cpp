@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZELVANE_SCAN_AVX2 1
+#endif
 
 namespace zelvane {
 
@@ -43,7 +47,51 @@ std::uint64_t StopBytes(const char* p) {
     }
     return mask;
 }
+
+struct Sse2Stops {
+    static std::uint64_t at(const char* p) { return StopBytes(p); }
+};
 #endif
+
+#if defined(ZELVANE_SCAN_AVX2)
+// StopBytes with AVX2, each byte classed by its two halves (a table lookup for each, which
+// must agree): '(', ')' and '"' (high half 2), control bytes but tab, LF and CR (high half 0
+// or 1), DEL (7). A byte of 0x80 or more finds nothing in the first table.
+struct Avx2Stops {
+    [[gnu::target("avx2")]] static std::uint64_t at(const char* p) {
+        const __m256i low =
+            _mm256_setr_epi8(0x06, 0x06, 0x07, 0x06, 0x06, 0x06, 0x06, 0x06, 0x07, 0x05, 0x04, 0x06,
+                             0x06, 0x04, 0x06, 0x0E, 0x06, 0x06, 0x07, 0x06, 0x06, 0x06, 0x06, 0x06,
+                             0x07, 0x05, 0x04, 0x06, 0x06, 0x04, 0x06, 0x0E);
+        const __m256i high =
+            _mm256_setr_epi8(0x02, 0x04, 0x01, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x04,
+                             0x01, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i zero = _mm256_setzero_si256();
+        std::uint64_t mask = 0;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+            const __m256i byLow = _mm256_shuffle_epi8(low, v);
+            const __m256i byHigh =
+                _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+            const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(byLow, byHigh), zero);
+            mask |=
+                static_cast<std::uint64_t>(~static_cast<std::uint32_t>(_mm256_movemask_epi8(none)))
+                << (32 * k);
+        }
+        return mask;
+    }
+};
+
+// Whether this processor has AVX2 (and the system keeps its registers).
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
+// The width the scans use (zero, SSE2, until set at the program's start).
+ScanWidth gWidth = WidestScan();
 
 }  // namespace
 
@@ -106,15 +154,16 @@ inline bool HeadMayBe(std::string_view text, std::size_t at, std::string_view na
 }
 
 // EndOfSkippedList (`depth` 1), or EndOfListWatching (`watch` looked for among the lists
-// directly inside the outer list, at depth 1, `found` set where one begins).
-template <bool kWatch>
-std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
-                     std::string_view watch, std::size_t* found) {
+// directly inside the outer list, at depth 1, `found` set where one begins); 64 bytes at a
+// time by `Stops::at`.
+template <bool kWatch, class Stops>
+std::size_t PassOverWith(std::string_view text, std::size_t from, std::size_t depth,
+                         std::string_view watch, std::size_t* found) {
     std::size_t pos = from;
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     while (size - pos >= 64) {
-        std::uint64_t mask = StopBytes(text.data() + pos);
+        std::uint64_t mask = Stops::at(text.data() + pos);
         bool moved = false;
         while (mask != 0) {
             const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(mask));
@@ -171,7 +220,49 @@ std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
     return npos;
 }
 
+#if defined(__SSE2__)
+template <bool kWatch>
+std::size_t PassOverSse2(std::string_view text, std::size_t from, std::size_t depth,
+                         std::string_view watch, std::size_t* found) {
+    return PassOverWith<kWatch, Sse2Stops>(text, from, depth, watch, found);
+}
+#endif
+
+#if defined(ZELVANE_SCAN_AVX2)
+template <bool kWatch>
+[[gnu::target("avx2")]] std::size_t PassOverAvx2(std::string_view text, std::size_t from,
+                                                 std::size_t depth, std::string_view watch,
+                                                 std::size_t* found) {
+    return PassOverWith<kWatch, Avx2Stops>(text, from, depth, watch, found);
+}
+#endif
+
+template <bool kWatch>
+std::size_t PassOver(std::string_view text, std::size_t from, std::size_t depth,
+                     std::string_view watch, std::size_t* found) {
+#if defined(ZELVANE_SCAN_AVX2)
+    if (gWidth == ScanWidth::Avx2) return PassOverAvx2<kWatch>(text, from, depth, watch, found);
+#endif
+#if defined(__SSE2__)
+    return PassOverSse2<kWatch>(text, from, depth, watch, found);
+#else
+    return PassOverWith<kWatch, void>(text, from, depth, watch, found);
+#endif
+}
+
 }  // namespace
+
+ScanWidth WidestScan() {
+#if defined(ZELVANE_SCAN_AVX2)
+    static const bool avx2 = HasAvx2();
+    if (avx2) return ScanWidth::Avx2;
+#endif
+    return ScanWidth::Sse2;
+}
+
+void SetScanWidth(ScanWidth width) {
+    gWidth = width == ScanWidth::Avx2 ? WidestScan() : ScanWidth::Sse2;
+}
 
 std::size_t EndOfSkippedList(std::string_view text, std::size_t from) {
     return PassOver<false>(text, from, 1, {}, nullptr);

@@ -5,12 +5,21 @@
 
 namespace zelvane {
 
+// The vector instructions that the scans below take bytes with: SSE2 (every x86-64
+// processor), or AVX2 where the processor has it.
+enum class ScanWidth { Sse2, Avx2 };
+// The widest this processor has, which the scans use unless told otherwise.
+ScanWidth WidestScan();
+// Makes the scans use `width`, or the widest there is when that is narrower (for tests,
+// which check every width there is). Not while another thread scans.
+void SetScanWidth(ScanWidth width);
+
 // Where a list ends that the reader passes over without taking it apart: `from` is just
 // inside it, after its '(' and any items already read. Returns one past its ')', or
 // std::string_view::npos when the bytes up to the end of the text are not a whole list
 // (an open list or quoted text, or a byte that no schematic holds outside quotes). The
-// bytes are taken 64 at a time where SSE2 is there: only parentheses, quotes and control
-// bytes stop the scan.
+// bytes are taken 64 at a time (ScanWidth): only parentheses, quotes and control bytes stop
+// the scan.
 std::size_t EndOfSkippedList(std::string_view text, std::size_t from);
 
 // Where a passed-over list ends, `depth` lists deep at `from` (1: directly inside it), unless

@@ -645,6 +645,8 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
     // heads that a watching scan stops at, or nearly.
     const std::string_view common = "aaaa    \t\t\n(((()))))\"(id ";
     const std::string_view rare = "\"\\\r\x01\x7F(";
+    std::string everyByte;  // each byte value, for the tables that class bytes
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
     const std::string_view heads[] = {"(id ",      "(\"id\" ",      "(idx ",      "( lib_name ",
                                       "(lib_name", "(\"lib_name\"", "(lib_names "};
     std::uint32_t state = 7;
@@ -652,16 +654,19 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
         state = state * 1103515245u + 12345u;
         return state >> 16;
     };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
+        // Every width the processor has, in turn.
+        SetScanWidth(round < 3000 ? ScanWidth::Sse2 : ScanWidth::Avx2);
         std::string text;
         const std::size_t size = next() % 400;
         const bool plain = round % 2 == 0;
         while (text.size() < size) {
             if (next() % 30 == 0)
                 text += heads[next() % std::size(heads)];
+            else if (!plain && next() % 40 == 0)
+                text += next() % 3 == 0 ? everyByte[next() % 256] : rare[next() % rare.size()];
             else
-                text += !plain && next() % 40 == 0 ? rare[next() % rare.size()]
-                                                   : common[next() % common.size()];
+                text += common[next() % common.size()];
         }
         for (std::size_t from = 0; from < text.size(); from += 1 + next() % 17) {
             ASSERT_EQ(EndOfSkippedList(text, from), byteByByte(text, from))
@@ -678,6 +683,7 @@ TEST(Sexpr, APassedOverListEndsWhereAByteByByteScanSaysSo) {
             ASSERT_EQ(found, expectedFound) << round << " " << from << " " << text;
         }
     }
+    SetScanWidth(WidestScan());
 }
 
 // Every hierarchy of the corpus: a save without a changed text writes nothing; an edit of
