@@ -230,9 +230,10 @@ std::size_t PassOverSse2(std::string_view text, std::size_t from, std::size_t de
 
 #if defined(ZELVANE_SCAN_AVX2)
 template <bool kWatch>
-[[gnu::target("avx2")]] std::size_t PassOverAvx2(std::string_view text, std::size_t from,
-                                                 std::size_t depth, std::string_view watch,
-                                                 std::size_t* found) {
+[[gnu::target("avx2"), gnu::flatten]] std::size_t PassOverAvx2(std::string_view text,
+                                                               std::size_t from, std::size_t depth,
+                                                               std::string_view watch,
+                                                               std::size_t* found) {
     return PassOverWith<kWatch, Avx2Stops>(text, from, depth, watch, found);
 }
 #endif
