@@ -1,7 +1,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "Corpus.h"
+#include "FakeUserPort.h"
 #include "MainWindowFixture.h"
+#include "SchematicLoader.h"
 
 using namespace zelvane;
 using namespace zelvane::test;
@@ -219,4 +222,30 @@ TEST_F(SexprWindowTest, AKiCad6AndLaterRootOpensAndSavesInPlace) {
         "F\"";
     expected.replace(expected.find(from), from.size(), "\"1\\\"uF\"");
     EXPECT_EQ(ReadFile(dir.file("amp.kicad_sch")), expected);
+}
+
+// Every project of the .kicad_sch corpus (KiCad 6, 7 and 9, repeated sheets, CR LF) opens
+// in the window without a box, with the rows and title that a load without the window
+// finds.
+TEST_F(SexprWindowTest, EveryCorpusProjectOpensInTheWindow) {
+    const std::vector<CorpusEntry> projects = SexprCorpusHierarchies();
+    if (projects.empty()) GTEST_SKIP() << "no .kicad_sch corpus";
+    for (const CorpusEntry& p : projects) {
+        SCOPED_TRACE(p.folder.string());
+        Document alone;
+        FakeUserPort port;
+        port.title = "-";  // as the window's title reads while it loads
+        {
+            ScopedCwd inFolder(p.folder);
+            LoadSheet(alone, port, p.root);
+        }
+        ASSERT_GT(alone.componentCount(), 0u);
+        win.reset();
+        cwd.reset();
+        start(p.root, p.folder);
+        EXPECT_TRUE(dialogs.allShown());
+        EXPECT_EQ(static_cast<std::size_t>(rowCount() - 1), alone.componentCount());
+        EXPECT_EQ(caption("lCurrentTitle").toStdString(), port.titleText());
+        EXPECT_FALSE(red());
+    }
 }
