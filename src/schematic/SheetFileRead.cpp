@@ -119,8 +119,8 @@ void SheetFileRead::readPieces(std::size_t first, std::size_t count) noexcept {
     }
 }
 
-// Reads one piece after another from `used` (a piece's start) to the end of the file, the
-// buffer grown as needed; the size read in all.
+// Reads on from `used` (where a piece begins, or the size the file had when opened) to the
+// end of the file, the buffer grown as needed; the size read in all.
 std::size_t SheetFileRead::readFrom(std::size_t used) {
     for (;;) {
         if (used == out_.bytes.size()) out_.bytes.resize(out_.bytes.size() * 2 + 4096);
