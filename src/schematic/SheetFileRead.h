@@ -34,7 +34,8 @@ class SheetFileRead {
     void readPieces(std::size_t first, std::size_t count) noexcept;
     // The file's bytes and stamp. Pieces not read, and whatever the file has grown to since
     // it was opened, are read here, one after another; where the file has shrunk, the bytes
-    // end where it ended. Throws IoError when a read failed.
+    // end where the reads found its end (a piece read before the change keeps its bytes, as
+    // in a read from start to end). Throws IoError when a read failed.
     SheetBytes finish();
 
   private:
