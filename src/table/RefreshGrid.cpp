@@ -1,5 +1,7 @@
 #include "RefreshGrid.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Filter.h"
@@ -21,17 +23,24 @@ std::string RefreshGrid(Document& doc, GridRows& grid, const ColumnFilters& filt
         if (!text.empty()) active.emplace_back(id, CompiledFilter(text));
 
     // The sort rearranges contents among these records and leaves the records where they
-    // are, so after it they are still the included ones in list order: the rows.
+    // are, so after it they are still the included ones in list order: the rows. Their
+    // keys are taken in the same pass, while each record is in the cache.
+    const ColumnId sortColumn = SortOrderOf(sortMethod).column;
     std::vector<PKComponent> included;
+    std::vector<std::string_view> keys;
     included.reserve(doc.componentCount());
+    keys.reserve(doc.componentCount());
     doc.forEachComponent([&](TKComponent& c) {
         bool passes = true;
         for (const auto& [id, filter] : active)
             if (filter.excludes(ColumnText(c, id))) passes = false;
         c.Included = passes;
-        if (passes) included.push_back(&c);
+        if (passes) {
+            included.push_back(&c);
+            keys.push_back(ColumnText(c, sortColumn));
+        }
     });
-    SortComponents(doc, included, sortMethod);
+    SortComponents(doc, included, std::move(keys), sortMethod);
     grid.rebuild(doc, std::move(included));
 
     int n = grid.dataRowCount();

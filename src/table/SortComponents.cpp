@@ -112,12 +112,17 @@ void SortComponents(Document& doc, int sortMethod) {
 }
 
 void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod) {
-    const SortOrder sort = SortOrderOf(sortMethod);
     // The keys are looked up once: a named field is found by a walk of the record's fields.
+    const ColumnId column = SortOrderOf(sortMethod).column;
     std::vector<std::string_view> keys;
     keys.reserve(included.size());
-    for (const TKComponent* c : included) keys.push_back(ColumnText(*c, sort.column));
+    for (const TKComponent* c : included) keys.push_back(ColumnText(*c, column));
+    SortComponents(doc, included, std::move(keys), sortMethod);
+}
 
+void SortComponents(Document& doc, const std::vector<PKComponent>& included,
+                    std::vector<std::string_view> keys, int sortMethod) {
+    const SortOrder sort = SortOrderOf(sortMethod);
     auto before = [&](std::size_t a, std::size_t b) {
         return sort.descending ? KeyBefore(keys[b], keys[a], sort.column)
                                : KeyBefore(keys[a], keys[b], sort.column);

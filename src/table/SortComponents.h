@@ -35,4 +35,10 @@ void SortComponents(Document& doc, int sortMethod);
 // The same for a caller that already holds the included records, in list order.
 void SortComponents(Document& doc, const std::vector<PKComponent>& included, int sortMethod);
 
+// The same with their keys too, each ColumnText(*included[i], SortOrderOf(sortMethod).column),
+// gathered by the caller's own pass over the records (a pass over the records of a large
+// hierarchy reads them from memory again).
+void SortComponents(Document& doc, const std::vector<PKComponent>& included,
+                    std::vector<std::string_view> keys, int sortMethod);
+
 }  // namespace zelvane
