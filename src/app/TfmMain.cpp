@@ -212,10 +212,12 @@ void TfmMain::FormShow() {
     model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
     filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
     showSelection();
-    if (!firstArgument_.empty()) runCommand([this] { loadRoot(firstArgument_); });
+    if (!firstArgument_.empty())
+        runCommand([this] { loadRoot(firstArgument_, std::move(firstAhead_)); });
+    firstAhead_.reset();
 }
 
-void TfmMain::loadRoot(const std::string& fileName) {
+void TfmMain::loadRoot(const std::string& fileName, std::unique_ptr<LoadAhead> ahead) {
     SetCaption(lCurrentTitle, "-");
     // The load may free every record; the table must not show them meanwhile (a message
     // box shown during the load lets the table paint).
@@ -225,7 +227,7 @@ void TfmMain::loadRoot(const std::string& fileName) {
     namedColumns->beforeLoad(SortMethod, doc_);
     port_->holdLog();
     try {
-        LoadSheet(doc_, *port_, fileName);
+        LoadSheet(doc_, *port_, fileName, std::move(ahead));
     } catch (const std::exception& e) {
         failure = e.what();
     }
