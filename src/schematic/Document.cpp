@@ -113,13 +113,14 @@ void Document::orderChanged() {
     if (recordsValid_) findRecords();
 }
 
-// Records whose contents did not move still hold the content made in them.
+// Records whose contents did not move still hold the content they held. After the first
+// sort of a load nothing has asked for a record by Serial yet, and may not soon: the map is
+// made when first asked for (the first sort of a large hierarchy is on the way to the
+// filled table).
 void Document::orderChanged(const std::vector<PKComponent>& moved) {
     if (inMadeOrder_) {
         inMadeOrder_ = false;
-        recordOf_.resize(compStore_.size());
-        for (std::size_t serial = 0; serial < recordOf_.size(); ++serial)
-            recordOf_[serial] = &compStore_[serial];
+        recordsValid_ = false;
     }
     if (!recordsValid_) return;
     for (PKComponent c : moved) recordOf_[c->Serial] = c;

@@ -81,6 +81,31 @@ TEST(Document, ExchangeMovesTextsModifiedAndSourceButNotPositionalMarks) {
     EXPECT_EQ(doc.recordOf(0), a) << "and moves back after a later exchange";
 }
 
+// A sort names the records whose contents moved; after the first sort of a load the map
+// by Serial is made when first asked for, records made since included, and then follows
+// every later sort.
+TEST(Document, ContentsAreFoundBySerialAfterSortsAndLaterRecords) {
+    Document doc;
+    const PKSheet s = doc.insertSheet("<root>", "a.sch");
+    const PKComponent c0 = doc.insertComponent(s);
+    const PKComponent c1 = doc.insertComponent(s);
+    const PKComponent c2 = doc.insertComponent(s);
+    ExchangeContents(*c0, *c2);
+    doc.orderChanged({c0, c2});
+    const PKComponent c3 = doc.insertComponent(s);
+    EXPECT_EQ(doc.recordOf(0), c2);
+    EXPECT_EQ(doc.recordOf(1), c1);
+    EXPECT_EQ(doc.recordOf(2), c0);
+    EXPECT_EQ(doc.recordOf(3), c3);
+    ExchangeContents(*c1, *c3);
+    doc.orderChanged({c1, c3});
+    const PKComponent c4 = doc.insertComponent(s);
+    EXPECT_EQ(doc.recordOf(1), c3);
+    EXPECT_EQ(doc.recordOf(3), c1);
+    EXPECT_EQ(doc.recordOf(4), c4);
+    EXPECT_EQ(doc.recordOf(0), c2);
+}
+
 TEST(Document, ClearDestroysBothListsAndChangesTheGeneration) {
     Document doc;
     doc.insertComponent(doc.insertSheet("<root>", "a.sch"))->Reference = "R1";
