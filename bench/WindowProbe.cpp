@@ -15,7 +15,6 @@
 #include <ctime>
 #include <iostream>
 
-#include "LoadAhead.h"
 #include "ProcessMemory.h"
 #include "QuietDialogs.h"
 #include "SortComponents.h"
@@ -115,12 +114,9 @@ std::int64_t MonotonicNs() {
 
 int RunWindowProbe(int argc, char** argv, std::int64_t spawnNs, const std::string& root,
                    std::size_t expectedRows) {
-    // As the program's main(): the file is read while the toolkit and the window are made.
-    std::unique_ptr<LoadAhead> ahead = LoadAhead::start(root);
     QApplication app(argc, argv);
     QuietDialogs dialogs;
     TfmMain win(root, &dialogs);
-    win.takeLoadAhead(std::move(ahead));
     PaintWatch watch(win.sgGrid->viewport(), win.tmRefresh);
     win.show();
     if (!watch.waitForPaint()) return Fail("the table never painted");

@@ -212,12 +212,10 @@ void TfmMain::FormShow() {
     model_->setHeader(kUserColumn, kHeaderTexts[kUserColumn], kUserFieldTip);
     filterTitles[kUserColumn]->setToolTip(kUserFieldTip);
     showSelection();
-    if (!firstArgument_.empty())
-        runCommand([this] { loadRoot(firstArgument_, std::move(firstAhead_)); });
-    firstAhead_.reset();
+    if (!firstArgument_.empty()) runCommand([this] { loadRoot(firstArgument_); });
 }
 
-void TfmMain::loadRoot(const std::string& fileName, std::unique_ptr<LoadAhead> ahead) {
+void TfmMain::loadRoot(const std::string& fileName) {
     SetCaption(lCurrentTitle, "-");
     // The load may free every record; the table must not show them meanwhile (a message
     // box shown during the load lets the table paint).
@@ -227,7 +225,7 @@ void TfmMain::loadRoot(const std::string& fileName, std::unique_ptr<LoadAhead> a
     namedColumns->beforeLoad(SortMethod, doc_);
     port_->holdLog();
     try {
-        LoadSheet(doc_, *port_, fileName, std::move(ahead));
+        LoadSheet(doc_, *port_, fileName);
     } catch (const std::exception& e) {
         failure = e.what();
     }

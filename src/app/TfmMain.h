@@ -12,7 +12,6 @@
 #include "Document.h"
 #include "EditHistory.h"
 #include "GridRows.h"
-#include "LoadAhead.h"
 #include "RefreshGrid.h"
 #include "StringGrid.h"
 
@@ -52,9 +51,6 @@ class TfmMain : public QMainWindow {
     ~TfmMain() override;
 
     void setAboutWindow(TfmAbout* about) { fmAbout_ = about; }
-    // The reading ahead of the first argument's files, begun while the program started,
-    // for its load at first show.
-    void takeLoadAhead(std::unique_ptr<LoadAhead> ahead) { firstAhead_ = std::move(ahead); }
 
     Document& document() { return doc_; }
     // The fields a save would change now, as the review lists them.
@@ -147,8 +143,7 @@ class TfmMain : public QMainWindow {
     // its end.
     bool runCommand(const std::function<void()>& command);
     void enterStep();
-    // `ahead`: the reading ahead begun for this file, if any.
-    void loadRoot(const std::string& fileName, std::unique_ptr<LoadAhead> ahead = nullptr);
+    void loadRoot(const std::string& fileName);
     void setEditBytes(std::string bytes);
     void clearFilter(int index);
     void titleDblClick(int index);
@@ -179,7 +174,6 @@ class TfmMain : public QMainWindow {
     std::unique_ptr<QtUserPort> port_;
     TfmAbout* fmAbout_ = nullptr;
     std::string firstArgument_;
-    std::unique_ptr<LoadAhead> firstAhead_;
     QUndoStack* undoStack_ = nullptr;
     EditHistory history_;
     SavedTexts savedTexts_;  // what the files hold of every field edited since load or save

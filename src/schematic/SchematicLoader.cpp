@@ -5,18 +5,19 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
-#include "FileReadAhead.h"
 #include "LegacyLoader.h"
 #include "SexprLoader.h"
-#include "SexprReadAhead.h"
 #include "SexprTree.h"
 
 namespace zelvane {
 
-bool IsSexprSchematicFile(const std::string& FN) {
+namespace {
+
+// True when the file starts as a .kicad_sch does; false also when it cannot be read (the
+// legacy reader then reports it).
+bool IsSexprFile(const std::string& FN) {
     // Without blocking: a FIFO would wait for a writer.
     const int fd = ::open(FN.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -28,23 +29,14 @@ bool IsSexprSchematicFile(const std::string& FN) {
     return n > 0 && LooksLikeSexprSchematic(std::string_view(first, static_cast<std::size_t>(n)));
 }
 
-void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
-    LoadSheet(doc, port, FN, nullptr);
-}
+}  // namespace
 
-void LoadSheet(Document& doc, UserPort& port, const std::string& FN,
-               std::unique_ptr<LoadAhead> ahead) {
-    if (IsSexprSchematicFile(FN)) {
-        std::unique_ptr<SexprReadAhead> reader = ahead ? ahead->takeSexpr(FN) : nullptr;
-        ahead.reset();  // what it reads is not for this load
-        if (!reader) reader = SexprReadAhead::start(FN);
-        LoadSexprSheet(doc, port, FN, reader.get());
+void LoadSheet(Document& doc, UserPort& port, const std::string& FN) {
+    if (IsSexprFile(FN)) {
+        LoadSexprSheet(doc, port, FN);
         return;
     }
-    std::unique_ptr<FileReadAhead> reader = ahead ? ahead->takeLegacy(FN) : nullptr;
-    ahead.reset();
-    if (!reader) reader = FileReadAhead::start(FN);
-    LoadLegacySheet(doc, port, FN, reader.get());
+    LoadLegacySheet(doc, port, FN);
 }
 
 }  // namespace zelvane

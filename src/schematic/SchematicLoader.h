@@ -1,10 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "Document.h"
-#include "LoadAhead.h"
 #include "UserPort.h"
 
 namespace zelvane {
@@ -21,14 +19,5 @@ inline constexpr const char* kLoaderTitle = "Zelvane: error reading sheet";
 //
 // The files are read ahead on a second thread where the machine has one.
 void LoadSheet(Document& doc, UserPort& port, const std::string& FN);
-
-// The same, taking what `ahead` has read when it was started for `FN` in the format the
-// load finds (otherwise it is stopped first, and the load reads ahead as above).
-void LoadSheet(Document& doc, UserPort& port, const std::string& FN,
-               std::unique_ptr<LoadAhead> ahead);
-
-// True when `FN` starts as a .kicad_sch file does, which LoadSheet then reads as one; false
-// also when it cannot be read (the legacy reader then reports it).
-bool IsSexprSchematicFile(const std::string& FN);
 
 }  // namespace zelvane

@@ -3,10 +3,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <memory>
-#include <utility>
-
-#include "LoadAhead.h"
 
 namespace zelvane::test {
 
@@ -16,10 +12,7 @@ MainWindowTest::~MainWindowTest() {
 
 void MainWindowTest::start(const std::string& argument, const std::filesystem::path& dir) {
     if (!dir.empty()) cwd = std::make_unique<ScopedCwd>(dir);
-    // As the program's main(): the file's reading begins before the window is made.
-    std::unique_ptr<LoadAhead> ahead = LoadAhead::start(argument);
     win = std::make_unique<TfmMain>(argument, &dialogs);
-    win->takeLoadAhead(std::move(ahead));
     win->show();
     win->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
