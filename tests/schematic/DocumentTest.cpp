@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Document.h"
 
 using namespace zelvane;
@@ -87,23 +90,23 @@ TEST(Document, ExchangeMovesTextsModifiedAndSourceButNotPositionalMarks) {
 TEST(Document, ContentsAreFoundBySerialAfterSortsAndLaterRecords) {
     Document doc;
     const PKSheet s = doc.insertSheet("<root>", "a.sch");
-    const PKComponent c0 = doc.insertComponent(s);
-    const PKComponent c1 = doc.insertComponent(s);
-    const PKComponent c2 = doc.insertComponent(s);
-    ExchangeContents(*c0, *c2);
-    doc.orderChanged({c0, c2});
-    const PKComponent c3 = doc.insertComponent(s);
-    EXPECT_EQ(doc.recordOf(0), c2);
-    EXPECT_EQ(doc.recordOf(1), c1);
-    EXPECT_EQ(doc.recordOf(2), c0);
-    EXPECT_EQ(doc.recordOf(3), c3);
-    ExchangeContents(*c1, *c3);
-    doc.orderChanged({c1, c3});
-    const PKComponent c4 = doc.insertComponent(s);
-    EXPECT_EQ(doc.recordOf(1), c3);
-    EXPECT_EQ(doc.recordOf(3), c1);
-    EXPECT_EQ(doc.recordOf(4), c4);
-    EXPECT_EQ(doc.recordOf(0), c2);
+    std::vector<PKComponent> made = {doc.insertComponent(s), doc.insertComponent(s),
+                                     doc.insertComponent(s)};
+    // Each step: two records exchange their contents, the sort names them, a record is made;
+    // then each Serial must lead to the record (by the order made) that holds it.
+    struct Step {
+        std::size_t a, b;
+        std::vector<std::size_t> recordOf;
+    };
+    const Step steps[] = {{0, 2, {2, 1, 0, 3}}, {1, 3, {2, 3, 0, 1, 4}}};
+    for (const Step& step : steps) {
+        ExchangeContents(*made[step.a], *made[step.b]);
+        doc.orderChanged({made[step.a], made[step.b]});
+        made.push_back(doc.insertComponent(s));
+        for (std::size_t serial = 0; serial < step.recordOf.size(); ++serial)
+            EXPECT_EQ(doc.recordOf(static_cast<std::uint32_t>(serial)), made[step.recordOf[serial]])
+                << serial;
+    }
 }
 
 TEST(Document, ClearDestroysBothListsAndChangesTheGeneration) {
