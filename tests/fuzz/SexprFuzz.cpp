@@ -85,8 +85,18 @@ void CheckPowerSymbol(std::string_view text, const SexprNode& whole, const Sexpr
 // after which no (id …) comes, and those of a placed power symbol (of `power`) after its
 // first (lib_id …), when no (lib_name …) comes later. With `either`, two schematic parses:
 // only such a symbol may be shorter, in either tree.
+// A list that a parse tells as a placed symbol or a sheet has that head (the walks over
+// the top list trust the tag); a list not told is read by its head.
+void CheckOpened(std::string_view text, const SexprNode& node) {
+    if (node.opened == SexprOpened::Unknown) return;
+    Require(node.list &&
+            node.head(text) == (node.opened == SexprOpened::Symbol ? "symbol" : "sheet"));
+}
+
 void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline,
                     const SexprNameSet& power, bool either = false, Place place = Place::Root) {
+    CheckOpened(text, whole);
+    CheckOpened(text, outline);
     if (either && outline.items().size() > whole.items().size()) {
         CheckSameNodes(text, outline, whole, power, either, place);
         return;

@@ -185,7 +185,7 @@ void SexprReader::loadFile(std::string FN, const std::string& TITLE, bool root,
 
     twins_.clear();
     for (const SexprNode& item : top.items())
-        if (item.head(text) == "symbol") readSymbol(read, item);
+        if (item.isList(text, SexprOpened::Symbol, "symbol")) readSymbol(read, item);
     nameRead();
     // Found by the reading ahead, which goes on into them, or here.
     const std::vector<SheetBlock> subSheets =

@@ -63,7 +63,7 @@ std::set<std::string, std::less<>> PowerSymbolNames(std::string_view text, const
 std::vector<SheetBlock> SubSheetBlocks(std::string_view text, const SexprNode& top) {
     std::vector<SheetBlock> out;
     for (const SexprNode& item : top.items()) {
-        if (item.head(text) != "sheet") continue;
+        if (!item.isList(text, SexprOpened::Sheet, "sheet")) continue;
         SheetBlock sub = ReadSheetBlock(text, item);
         if (!sub.file.empty()) out.push_back(std::move(sub));
     }

@@ -356,6 +356,8 @@ bool Parser::close(std::vector<Open>& open, std::size_t end) {
     node.begin = static_cast<std::uint32_t>(list.begin);
     node.end = static_cast<std::uint32_t>(end);
     node.list = true;
+    if (list.kind == ListKind::Symbol) node.opened = SexprOpened::Symbol;
+    if (list.kind == ListKind::Sheet) node.opened = SexprOpened::Sheet;
     if (list.kind == ListKind::LibSymbols && findPower_ && !work_.powerFound) {
         work_.power = PowerSymbolNamesOf(text_, node);
         work_.powerFound = true;

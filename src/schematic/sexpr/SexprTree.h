@@ -14,6 +14,12 @@
 
 namespace zelvane {
 
+// What a schematic parse (SexprDetail::Schematic) opened a list of the file's top list as,
+// so that a walk over the top list's items can tell placed symbols and sheets without
+// reading each item's head; Unknown for every other list and for every list of a whole
+// parse, whose head tells.
+enum class SexprOpened : std::uint8_t { Unknown, Symbol, Sheet };
+
 // A .kicad_sch file as a tree of lists and atoms over its bytes. Nothing is copied or
 // re-printed: every node knows the span of its bytes, so that an edit can replace exactly
 // the bytes of one value and leave every other byte, spacing and line end alone.
@@ -27,6 +33,7 @@ struct SexprNode {
     std::uint32_t end = 0;             // one past the last byte: after ')' or the closing quote
     bool list = false;
     bool quoted = false;  // an atom written between double quotes
+    SexprOpened opened = SexprOpened::Unknown;
 
     // Of a list: the tree's nodes, side by side.
     std::span<const SexprNode> items() const { return {first, count}; }
@@ -45,7 +52,12 @@ struct SexprNode {
     }
     // The first item that is a list with this head, or nullptr.
     const SexprNode* child(std::string_view text, std::string_view name) const;
+    // True when this is a list opened as `as`, or one not told whose head is `name`.
+    bool isList(std::string_view text, SexprOpened as, std::string_view name) const {
+        return opened == as || (opened == SexprOpened::Unknown && head(text) == name);
+    }
 };
+static_assert(sizeof(SexprNode) == 24, "the tag takes a byte of the node's padding");
 
 // The text of a quoted atom as KiCad reads it: \" \\ \a \b \f \n \r \t \v, \xH and \xHH,
 // octal \o to \ooo decoded; a bare \x is x, any other \c a backslash and c.

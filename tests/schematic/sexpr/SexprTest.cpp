@@ -324,8 +324,8 @@ TEST(Sexpr, TextsAreDecodedAsKiCadReadsThemAndEncodedWithItsFourEscapes) {
 namespace {
 
 void ExpectSameNodes(const SexprNode& a, const SexprNode& b) {
-    ASSERT_EQ(std::tie(a.begin, a.end, a.list, a.quoted, a.count),
-              std::tie(b.begin, b.end, b.list, b.quoted, b.count));
+    ASSERT_EQ(std::tie(a.begin, a.end, a.list, a.quoted, a.count, a.opened),
+              std::tie(b.begin, b.end, b.list, b.quoted, b.count, b.opened));
     for (std::size_t i = 0; i < a.items().size(); ++i) ExpectSameNodes(a.items()[i], b.items()[i]);
 }
 
@@ -410,6 +410,44 @@ TEST(Sexpr, AFileParsedInPartsGivesTheTreeOfAWholeParse) {
     }
     if (!SexprCorpusHierarchies().empty()) {
         EXPECT_GT(cut, 0u);
+    }
+}
+
+// A schematic parse tags the placed symbols and sheets of the top list, and nothing else:
+// not a symbol of lib_symbols, not a list with another head; a whole parse tags nothing.
+// Either way, a walk that trusts the tag finds what the heads say.
+TEST(Sexpr, TheTopListsSymbolsAndSheetsAreToldByATag) {
+    const std::string text =
+        "(kicad_sch (version 20250114)\n"
+        "\t(lib_symbols (symbol \"Device:R\" (power)))\n"
+        "\t(symbol (lib_id \"Device:R\") (uuid \"1\"))\n"
+        "\t(\"symbol\" (lib_id \"Device:C\") (uuid \"2\"))\n"
+        "\t(sheet (uuid \"3\") (property \"Sheetfile\" \"a.kicad_sch\"))\n"
+        "\t(sheets (uuid \"4\"))\n\t(wire (pts (xy 0 0)))\n\t((symbol) x)\n"
+        "\t(symbol)\n)\n";
+    for (SexprDetail detail : {SexprDetail::Schematic, SexprDetail::Whole}) {
+        SCOPED_TRACE(detail == SexprDetail::Whole ? "whole" : "schematic");
+        SexprParser parser;
+        std::string error;
+        std::size_t line = 0;
+        const SexprNode* top = parser.parse(text, error, line, detail);
+        ASSERT_NE(top, nullptr) << error;
+        std::vector<SexprOpened> tags;
+        for (const SexprNode& item : top->items()) {
+            tags.push_back(item.opened);
+            EXPECT_EQ(item.isList(text, SexprOpened::Symbol, "symbol"),
+                      item.head(text) == "symbol");
+            EXPECT_EQ(item.isList(text, SexprOpened::Sheet, "sheet"), item.head(text) == "sheet");
+            for (const SexprNode& inner : item.items())
+                EXPECT_EQ(inner.opened, SexprOpened::Unknown);
+        }
+        using O = SexprOpened;
+        const std::vector<O> expected =
+            detail == SexprDetail::Whole
+                ? std::vector<O>(tags.size(), O::Unknown)
+                : std::vector<O>{O::Unknown, O::Unknown, O::Unknown, O::Symbol,  O::Symbol,
+                                 O::Sheet,   O::Unknown, O::Unknown, O::Unknown, O::Symbol};
+        EXPECT_EQ(tags, expected);
     }
 }
 
