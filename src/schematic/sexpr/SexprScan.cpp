@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// How far ahead of a pass over a list its bytes are asked for.
+constexpr std::size_t kAhead = 2048;
+
 // A control byte that only a quoted text may hold: below a space, but not a blank.
 bool IsStrayControl(unsigned char c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
@@ -163,6 +166,10 @@ std::size_t PassOverWith(std::string_view text, std::size_t from, std::size_t de
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     while (size - pos >= 64) {
+        // A parse goes through the text from its start to its end, most of it passed over
+        // here: the bytes some way ahead are asked for now, as the processor's own guess
+        // comes too late for passes this short.
+        __builtin_prefetch(text.data() + pos + kAhead);
         std::uint64_t mask = Stops::at(text.data() + pos);
         bool moved = false;
         while (mask != 0) {
