@@ -184,6 +184,14 @@ class Parser {
         std::size_t libName = std::string_view::npos;
     };
 
+    // Opens a list, made in its place (the same reason as for nodes, see close()).
+    static void Push(std::vector<Open>& open, std::size_t begin, std::size_t firstPending,
+                     ListKind kind) {
+        Open& list = open.emplace_back();
+        list.begin = begin;
+        list.firstPending = firstPending;
+        list.kind = kind;
+    }
     bool lists();
     bool items(std::vector<Open>& open, std::size_t until);
     bool atom(SexprNode& out);
@@ -267,9 +275,9 @@ void Parser::runPart(SexprParser::Part& part) {
         skipBlanks();
         if (pos_ >= text_.size() || text_[pos_] != '(') return;
         part.rootBegin = pos_;
-        open.push_back({pos_++, base, ListKind::File});
+        Push(open, pos_++, base, ListKind::File);
     } else {
-        open.push_back({part.from, base, ListKind::File});
+        Push(open, part.from, base, ListKind::File);
     }
     // The top list's ')' ends the part rather than closing the list over this part's items.
     inPart_ = true;
@@ -295,16 +303,19 @@ bool Parser::child(std::vector<Open>& open) {
     const std::size_t begin = pos_++;
     skipBlanks();
     if (pos_ >= text_.size()) return fail(begin, "a list is not closed");
-    SexprNode head;
+    // The head in its place as the list's first pending item, taken back if the list is
+    // passed over.
+    const std::size_t firstPending = pending_.size();
+    SexprNode& head = pending_.emplace_back();
     const char c = text_[pos_];
     const bool atomHead = c != '(' && c != ')';
     if (atomHead && !atom(head)) return false;
     const ListKind kind = KindOf(open.back().kind, atomHead ? head.raw(text_) : std::string_view{});
     if (kind != ListKind::Skipped) {
-        open.push_back({begin, pending_.size(), kind});
-        pending_.push_back(head);
+        Push(open, begin, firstPending, kind);
         return true;
     }
+    pending_.pop_back();
     if (open.back().kind == ListKind::Property && pos_ > laterId_) {
         // A property's lists after its texts and its (id …) (which KiCad writes first) are its
         // position and its look: passed over with the rest of it, which is closed without
@@ -324,11 +335,10 @@ bool Parser::child(std::vector<Open>& open) {
     // A placed symbol keeps only the lists that its readers look for (a load touches less
     // memory: its flags and pins are nodes nobody reads).
     if (open.back().kind == ListKind::Symbol) return true;
-    SexprNode node;
+    SexprNode& node = pending_.emplace_back();
     node.list = true;
     node.begin = static_cast<std::uint32_t>(begin);
     node.end = static_cast<std::uint32_t>(end);
-    pending_.push_back(node);
     return true;
 }
 
@@ -402,7 +412,7 @@ bool Parser::passPowerSymbol(std::vector<Open>& open) {
 bool Parser::lists() {
     std::vector<Open> open;
     const ListKind rootKind = detail_ == SexprDetail::Whole ? ListKind::Any : ListKind::File;
-    open.push_back({pos_++, 0, rootKind});
+    Push(open, pos_++, 0, rootKind);
     return items(open, std::string_view::npos);
 }
 
@@ -425,14 +435,14 @@ bool Parser::items(std::vector<Open>& open, std::size_t until) {
         }
         if (c == '(') {
             if (detail_ == SexprDetail::Whole)
-                open.push_back({pos_++, pending_.size(), ListKind::Any});
+                Push(open, pos_++, pending_.size(), ListKind::Any);
             else if (!child(open))
                 return false;
             continue;
         }
-        SexprNode item;
-        if (!atom(item)) return false;
-        pending_.push_back(item);
+        // Read into its place: a node written field by field and then copied would wait
+        // for those writes.
+        if (!atom(pending_.emplace_back())) return false;
     }
     return true;
 }
