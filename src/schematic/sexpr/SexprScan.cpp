@@ -168,8 +168,8 @@ std::size_t PassOverWith(std::string_view text, std::size_t from, std::size_t de
     while (size - pos >= 64) {
         // A parse goes through the text from its start to its end, most of it passed over
         // here: the bytes some way ahead are asked for now, as the processor's own guess
-        // comes too late for passes this short.
-        __builtin_prefetch(text.data() + pos + kAhead);
+        // does not reach across into the next page of memory in time.
+        if (size - pos > kAhead) __builtin_prefetch(text.data() + pos + kAhead);
         std::uint64_t mask = Stops::at(text.data() + pos);
         bool moved = false;
         while (mask != 0) {
