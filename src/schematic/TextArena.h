@@ -16,6 +16,8 @@ class TextArena {
     // A copy of `text` that stays put until clear().
     std::string_view keep(std::string_view text) {
         if (text.empty()) return {};
+        // The memory of the texts to come asked for ahead of their writes.
+        if (left_ > kAhead) __builtin_prefetch(next_ + kAhead, 1);
         char* at = text.size() <= left_ ? take(text.size()) : room(text.size());
         std::memcpy(at, text.data(), text.size());
         return {at, text.size()};
@@ -25,6 +27,7 @@ class TextArena {
     void clear();
 
   private:
+    static constexpr std::size_t kAhead = 512;
     char* take(std::size_t size) {
         char* at = next_;
         next_ += size;
