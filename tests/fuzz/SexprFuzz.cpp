@@ -80,11 +80,6 @@ void CheckPowerSymbol(std::string_view text, const SexprNode& whole, const Sexpr
     Require(!ReadPlacedSymbol(text, whole, power, placed));
 }
 
-// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over
-// (directly inside a placed symbol, those lists themselves), those of a property from a list
-// after which no (id …) comes, and those of a placed power symbol (of `power`) after its
-// first (lib_id …), when no (lib_name …) comes later. With `either`, two schematic parses:
-// only such a symbol may be shorter, in either tree.
 // A list that a parse tells as a placed symbol or a sheet has that head (the walks over
 // the top list trust the tag); a list not told is read by its head.
 void CheckOpened(std::string_view text, const SexprNode& node) {
@@ -93,6 +88,11 @@ void CheckOpened(std::string_view text, const SexprNode& node) {
             node.head(text) == (node.opened == SexprOpened::Symbol ? "symbol" : "sheet"));
 }
 
+// A schematic parse keeps the whole parse's nodes, except the items of lists it passes over
+// (directly inside a placed symbol, those lists themselves), those of a property from a list
+// after which no (id …) comes, and those of a placed power symbol (of `power`) after its
+// first (lib_id …), when no (lib_name …) comes later. With `either`, two schematic parses:
+// only such a symbol may be shorter, in either tree.
 void CheckSameNodes(std::string_view text, const SexprNode& whole, const SexprNode& outline,
                     const SexprNameSet& power, bool either = false, Place place = Place::Root) {
     CheckOpened(text, whole);
