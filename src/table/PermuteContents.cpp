@@ -1,5 +1,7 @@
 #include "PermuteContents.h"
 
+#include <cstdint>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -15,108 +17,110 @@ void PrefetchRecord(const TKComponent* c) {
     __builtin_prefetch(bytes + sizeof(TKComponent) - 1);
 }
 
+// A cycle of the permutation: `length` records from `at` on in the cycle's walk.
 struct Cycle {
-    std::size_t start;
+    std::size_t at;
     std::size_t length;
 };
 
-// A stretch of a cycle: `steps` positions from `from` on each receive the content of the
-// position after it on the cycle, the last of them `last` (the content, set aside, that
-// held the position after the stretch).
+// The records of every cycle that moves anything, each cycle's in the order of its walk
+// (position j, then order[j], ...), and where each cycle begins among them.
+struct Cycles {
+    std::vector<PKComponent> walk;
+    std::vector<Cycle> list;
+};
+
+// A stretch of a cycle's walk: each of its `steps` records receives the content of the
+// record after it, the last of them `last` (the content, set aside, that held the record
+// after the stretch).
 struct Stretch {
-    std::size_t from;
+    const PKComponent* from;
     std::size_t steps;
     TKComponent* last;
 };
 
-// The records of a cycle lie anywhere in memory, so each is asked for several steps ahead
-// of its move, the wait for memory overlapping the moves before it.
-void MoveStretch(const std::vector<PKComponent>& pos, const std::vector<std::size_t>& order,
-                 const Stretch& stretch) {
-    constexpr int kAhead = 8;
-    std::size_t ahead = stretch.from;
-    std::size_t aheadLeft = stretch.steps - 1;  // positions after `from` whose content moves
-    auto stepAhead = [&] {
-        if (aheadLeft == 0) return;
-        --aheadLeft;
-        ahead = order[ahead];
-        PrefetchRecord(pos[ahead]);
-    };
-    for (int i = 0; i < kAhead; ++i) stepAhead();
-    std::size_t j = stretch.from;
-    for (std::size_t step = 1; step < stretch.steps; ++step) {
-        const std::size_t next = order[j];
-        stepAhead();
-        MoveContents(*pos[j], *pos[next]);
-        j = next;
+// The records lie anywhere in memory, so each is asked for several moves ahead of its
+// move, the wait for memory overlapping the moves before it.
+void MoveStretch(const Stretch& stretch) {
+    constexpr std::size_t kAhead = 16;
+    const PKComponent* walk = stretch.from;
+    const std::size_t steps = stretch.steps;
+    for (std::size_t k = 1; k < steps && k <= kAhead; ++k) PrefetchRecord(walk[k]);
+    for (std::size_t k = 0; k + 1 < steps; ++k) {
+        if (k + 1 + kAhead < steps) PrefetchRecord(walk[k + 1 + kAhead]);
+        MoveContents(*walk[k], *walk[k + 1]);
     }
-    MoveContents(*pos[j], *stretch.last);
+    MoveContents(*walk[steps - 1], *stretch.last);
 }
 
 // Whole cycles, each first content set aside.
-void MoveCycles(const std::vector<PKComponent>& pos, const std::vector<std::size_t>& order,
-                const Cycle* first, const Cycle* end) {
+void MoveCycles(const Cycles& cycles, const Cycle* first, const Cycle* end) {
     TKComponent aside;
     for (const Cycle* c = first; c != end; ++c) {
-        MoveContents(aside, *pos[c->start]);
-        MoveStretch(pos, order, {c->start, c->length, &aside});
+        const PKComponent* from = cycles.walk.data() + c->at;
+        MoveContents(aside, **from);
+        MoveStretch({from, c->length, &aside});
     }
 }
 
-// The cycles of the permutation that move anything, and the number of contents they move.
-std::vector<Cycle> CyclesOf(const std::vector<std::size_t>& order, std::size_t& moves) {
-    std::vector<Cycle> cycles;
-    std::vector<bool> seen(order.size());
-    moves = 0;
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (seen[start] || order[start] == start) continue;
-        std::size_t length = 0;
+// Walking a cycle is a chain of dependent reads of `order` at scattered positions; `next`
+// is a copy of it in 32-bit numbers (half the bytes: at 200,000 components it stays in a
+// core's own cache while the walk writes out the records it passes), or `order` itself.
+template <class Next>
+Cycles WalkCycles(const std::vector<PKComponent>& pos, const Next& next) {
+    Cycles cycles;
+    std::vector<bool> seen(next.size());
+    for (std::size_t start = 0; start < next.size(); ++start) {
+        if (seen[start] || next[start] == start) continue;
+        const std::size_t at = cycles.walk.size();
         std::size_t j = start;
         do {
             seen[j] = true;
-            j = order[j];
-            ++length;
+            cycles.walk.push_back(pos[j]);
+            j = next[j];
         } while (j != start);
-        cycles.push_back({start, length});
-        moves += length;
+        cycles.list.push_back({at, cycles.walk.size() - at});
     }
     return cycles;
+}
+
+Cycles CyclesOf(const std::vector<PKComponent>& pos, const std::vector<std::size_t>& order) {
+    if (order.size() > std::numeric_limits<std::uint32_t>::max()) return WalkCycles(pos, order);
+    return WalkCycles(pos, std::vector<std::uint32_t>(order.begin(), order.end()));
 }
 
 }  // namespace
 
 void PermuteContents(const std::vector<PKComponent>& pos, const std::vector<std::size_t>& order,
                      std::size_t twoThreadMoves) {
-    std::size_t moves = 0;
-    const std::vector<Cycle> cycles = CyclesOf(order, moves);
+    const Cycles cycles = CyclesOf(pos, order);
+    const std::size_t moves = cycles.walk.size();
     if (moves == 0) return;
-    const Cycle* begin = cycles.data();
-    const Cycle* end = begin + cycles.size();
+    const Cycle* begin = cycles.list.data();
+    const Cycle* end = begin + cycles.list.size();
     if (moves < twoThreadMoves || std::thread::hardware_concurrency() < 2) {
-        MoveCycles(pos, order, begin, end);
+        MoveCycles(cycles, begin, end);
         return;
     }
     // The cycle across the middle of the moves, and how many of its moves come before it.
     const std::size_t half = moves / 2;
     const Cycle* middle = begin;
-    std::size_t before = 0;
-    while (before + middle->length <= half) before += (middle++)->length;
-    const std::size_t cut = half - before;  // 0: the whole cycle goes to the second half
-    const std::size_t rest = middle->length - cut;
-    std::size_t restFrom = middle->start;
-    for (std::size_t i = 0; i < cut; ++i) restFrom = order[restFrom];
+    while (middle->at + middle->length <= half) ++middle;
+    const std::size_t cut = half - middle->at;  // 0: the whole cycle goes to the second half
+    const PKComponent* first = cycles.walk.data() + middle->at;
+    const PKComponent* rest = first + cut;
     // Both parts' first contents are set aside before either part moves anything.
     TKComponent firstAside, restAside;
-    MoveContents(firstAside, *pos[middle->start]);
-    if (cut != 0) MoveContents(restAside, *pos[restFrom]);
+    MoveContents(firstAside, **first);
+    if (cut != 0) MoveContents(restAside, **rest);
 
     auto firstHalf = [&] {
-        MoveCycles(pos, order, begin, middle);
-        if (cut != 0) MoveStretch(pos, order, {middle->start, cut, &restAside});
+        MoveCycles(cycles, begin, middle);
+        if (cut != 0) MoveStretch({first, cut, &restAside});
     };
     auto secondHalf = [&] {
-        MoveStretch(pos, order, {restFrom, rest, &firstAside});
-        MoveCycles(pos, order, middle + 1, end);
+        MoveStretch({rest, middle->length - cut, &firstAside});
+        MoveCycles(cycles, middle + 1, end);
     };
     std::thread other;
     try {
