@@ -69,6 +69,7 @@ void MoveCycles(const Cycles& cycles, const Cycle* first, const Cycle* end) {
 template <class Next>
 Cycles WalkCycles(const std::vector<PKComponent>& pos, const Next& next) {
     Cycles cycles;
+    cycles.walk.reserve(next.size());
     std::vector<bool> seen(next.size());
     for (std::size_t start = 0; start < next.size(); ++start) {
         if (seen[start] || next[start] == start) continue;
